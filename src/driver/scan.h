@@ -1,0 +1,37 @@
+// A small lexical scanner: given a line and the state it starts in, it tells
+// which characters lie in code, in a string literal, in a character constant
+// or in a comment, and in which state the line ends. Passes use it to leave
+// the contents of literals (and, where it matters, comments) alone.
+//
+// Delimiters belong to what they delimit: the quotes to the literal, "/*",
+// "*/" and "//" to the comment. A literal that does not close on its line
+// ends there, as a compiler would report it; only a final backslash carries
+// a literal, and only an unclosed "/*" carries a comment, to the next line.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "driver/translator.h"
+
+namespace vorn {
+
+enum class Region : unsigned char {
+    Code,
+    String,
+    CharConstant,
+    BlockComment,
+    LineComment,
+};
+
+// Classifies every character of `line` into `regions` (resized to the
+// line's length) and returns the state in which the line ends.
+ScanState scan_line(std::string_view line, ScanState start, std::vector<Region>& regions);
+
+// The state in which `line` ends, without keeping the classification.
+ScanState scan_end_state(std::string_view line, ScanState start);
+
+inline bool is_literal(Region r) { return r == Region::String || r == Region::CharConstant; }
+inline bool is_comment(Region r) { return r == Region::BlockComment || r == Region::LineComment; }
+
+} // namespace vorn

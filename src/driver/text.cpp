@@ -1,0 +1,51 @@
+// Text primitives over std::string. None of them knows anything of C beyond
+// what an identifier character is: callers decide what a match means.
+#include "driver/text.h"
+
+namespace vorn {
+
+bool is_ident_char(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool is_white(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void insert_text(std::string& line, std::size_t pos, std::string_view text)
+{
+    line.insert(pos, text);
+}
+
+std::size_t find_text(std::string_view haystack, std::string_view needle, std::size_t from)
+{
+    if (from >= haystack.size())
+        return std::string::npos;
+    return haystack.find(needle, from);
+}
+
+bool is_whole_word(std::string_view line, std::size_t pos, std::size_t length)
+{
+    if (pos > 0 && is_ident_char(line[pos - 1]))
+        return false;
+    std::size_t end = pos + length;
+    return end >= line.size() || !is_ident_char(line[end]);
+}
+
+std::optional<std::string_view> next_token(TokenCursor& cursor, std::string_view separators)
+{
+    if (!cursor.active || cursor.pos >= cursor.text.size())
+        return std::nullopt;
+    std::size_t start = cursor.pos;
+    std::size_t stop = cursor.text.find_first_of(separators, start);
+    if (separators.empty() || stop == std::string_view::npos) {
+        cursor.pos = cursor.text.size();
+        return cursor.text.substr(start);
+    }
+    cursor.pos = stop + 1;
+    return cursor.text.substr(start, stop - start);
+}
+
+} // namespace vorn

@@ -1,0 +1,91 @@
+// The per-file loop: read a line, run the nine passes over it in their fixed
+// order, write it, then write any parameter declarations its header left.
+// An error stops the file after the line on which it was reported.
+//
+// A NUL byte ends what the passes see of a line; the NUL and whatever follows
+// it on that line are written back unchanged after the translated text, so no
+// byte of the input is lost.
+#include <istream>
+#include <ostream>
+
+#include "driver/scan.h"
+#include "driver/translator.h"
+
+namespace vorn {
+
+namespace {
+
+void run_passes(Context& ctx, std::string& line, std::ostream& out)
+{
+    convert_line_comment(ctx, line);
+    convert_directives(ctx, line, out);
+    convert_keywords(ctx, line, out);
+    aggregate_init_to_static(line);
+    convert_bare_label(line);
+    expand_predefined_macros(ctx, line);
+    replace_trigraphs(ctx, line);
+    convert_escapes(line);
+    convert_function_header(ctx, line);
+}
+
+// Splits off a NUL and everything after it, to be written back untouched.
+std::string split_at_nul(std::string& line)
+{
+    std::string tail;
+    std::size_t nul = line.find('\0');
+    if (nul != std::string::npos) {
+        tail = line.substr(nul);
+        line.erase(nul);
+    }
+    return tail;
+}
+
+} // namespace
+
+bool read_line(std::istream& in, std::string& line)
+{
+    line.clear();
+    std::streambuf* buf = in.rdbuf();
+    if (buf == nullptr)
+        return false;
+    for (;;) {
+        int c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            return !line.empty();
+        if (c == '\n')
+            return true;
+        if (c == '\r' || c == 0x1A)
+            continue;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+void translate_file(Context& ctx, std::istream& in, std::ostream& out)
+{
+    ctx.pending_decls = false;
+    ctx.file.elif_count = 0;
+    ctx.file.line_number = 1;
+    ctx.file.if_depth_at_start = ctx.if_depth;
+    ctx.file.scan_state = ScanState::Code;
+
+    std::string line;
+    while (read_line(in, line)) {
+        std::string tail = split_at_nul(line);
+        if (!line.empty())
+            run_passes(ctx, line, out);
+        out << line << tail << '\n';
+        if (ctx.pending_decls) {
+            emit_pending_param_decls(ctx, out);
+            ctx.pending_decls = false;
+        }
+        if (ctx.exit_status != 0)
+            return;
+        ctx.file.scan_state = scan_end_state(line, ctx.file.scan_state);
+        ++ctx.file.line_number;
+    }
+    line.clear();
+    if (!if_stack_balanced(ctx))
+        report_error(ctx, line, "Not enough #endif(s)");
+}
+
+} // namespace vorn

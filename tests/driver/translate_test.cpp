@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace vorn {
+namespace {
+
+std::vector<std::string> read_all(const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    std::vector<std::string> lines;
+    std::string line;
+    while (read_line(in, line))
+        lines.push_back(line);
+    EXPECT_EQ(line, "");
+    return lines;
+}
+
+TEST(ReadLine, SplitsAtLineFeedsAndDropsCarriageReturnsAndCtrlZ)
+{
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(read_all(""), Lines{});
+    EXPECT_EQ(read_all("a\nb\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(read_all("a\r\nb\r\n"), (Lines{"a", "b"}));
+    EXPECT_EQ(read_all("a\nlast"), (Lines{"a", "last"}));        // no final line feed
+    EXPECT_EQ(read_all("a\n\r\x1A\x1A"), (Lines{"a"}));          // only dropped bytes after the end
+    EXPECT_EQ(read_all("a\r\x1A" "b\n"), (Lines{"ab"}));          // dropped in the middle too
+    EXPECT_EQ(read_all("one\rtwo\r"), (Lines{"onetwo"}));        // a carriage return ends no line
+    EXPECT_EQ(read_all("\n\n"), (Lines{"", ""}));
+    EXPECT_EQ(read_all("\r\n"), (Lines{""}));
+    EXPECT_EQ(read_all(std::string("a\0b\n", 4)), (Lines{std::string("a\0b", 3)}));
+}
+
+TEST(TranslateFile, CopiesWhatNoPassRecognises)
+{
+    const std::string input = "x = y + 1;\n\n   \nint x;\n";
+    test::TranslateRun run = test::translate_text(input);
+    EXPECT_EQ(run.output, input);
+    EXPECT_EQ(run.messages, "");
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST(TranslateFile, LongLineComesThroughWhole)
+{
+    std::string line(5000, 'x');
+    line += " // tail";
+    test::TranslateRun run = test::translate_text(line + "\nnext\n");
+    EXPECT_EQ(run.output, std::string(5000, 'x') + " /* tail */\nnext\n");
+}
+
+TEST(TranslateFile, KeepsTheBytesAfterANul)
+{
+    // The passes see "a; // c"; the NUL and what follows are written back as they were.
+    const std::string input("a; // c\0 // d\nb;\n", 16);
+    test::TranslateRun run = test::translate_text(input);
+    EXPECT_EQ(run.output, std::string("a; /* c */\0 // d\nb;\n", 20));
+}
+
+TEST(TranslateFile, CarriesTheScannerStateFromLineToLine)
+{
+    const std::string input = "/* a // b\n"
+                              "   c // d */ e(); // f\n"
+                              "s = \"x\\\n"
+                              "// y\";\n"
+                              "// z\n";
+    const std::string expected = "/* a // b\n"
+                                 "   c // d */ e(); /* f */\n"
+                                 "s = \"x\\\n"
+                                 "// y\";\n"
+                                 "/* z */\n";
+    EXPECT_EQ(test::translate_text(input).output, expected);
+}
+
+TEST(Diagnostics, EchoTheLineThenNameFileAndLine)
+{
+    test::TestContext t;
+    t.ctx.file.line_number = 7;
+    t.ctx.file.message_file_name = "a.c";
+    report_warning(t.ctx, "100% \\n %s", "Multi-line enum not converted");
+    EXPECT_EQ(t.ctx.exit_status, 0);
+    report_error(t.ctx, "", "Not enough #endif(s)");
+    EXPECT_EQ(t.ctx.exit_status, 1);
+    EXPECT_EQ(t.messages.str(), "100% \\n %s\n"
+                                "a.c:7: WARNING: Multi-line enum not converted\n"
+                                "\n"
+                                "a.c:7: ERROR: Not enough #endif(s)\n");
+}
+
+} // namespace
+} // namespace vorn
