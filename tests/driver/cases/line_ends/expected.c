@@ -1,0 +1,6 @@
+/* ANSI to K&R translation by VORN v1.08, by Tavrel */
+int a; /* dos */
+int b;
+
+int c; /* z */
+last line

@@ -1,0 +1,5 @@
+int a; // dos
+int b;
+
+int c; // z
+last line

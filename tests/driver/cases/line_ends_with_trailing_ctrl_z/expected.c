@@ -1,0 +1,2 @@
+/* ANSI to K&R translation by VORN v1.08, by Tavrel */
+int a;

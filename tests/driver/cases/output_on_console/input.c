@@ -1,0 +1,3 @@
+int x; // the count
+
+char *url = "http://example.org";

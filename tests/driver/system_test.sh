@@ -1,0 +1,66 @@
+#!/bin/sh
+# Checks of the run that need the file system rather than a fixture: a device
+# as the output, a full disk, and an output that is the input under another
+# name.
+#
+#   system_test.sh VORN
+set -u
+vorn=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorn-system.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+export SOURCE_DATE_EPOCH=668164024
+unset INCLUDE
+
+failures=0
+check() { # name, then a command that must succeed
+    name=$1
+    shift
+    if ! "$@"; then
+        echo "FAILED: $name"
+        failures=$((failures + 1))
+    fi
+}
+status_of() { "$@" > stdout.txt 2> stderr.txt; echo $?; }
+
+printf 'int x; // one\nint y;\n' > in.c
+cp in.c in.orig
+
+# A full disk: the failure is reported, the run fails, the device stays.
+if [ -c /dev/full ]; then
+    check "write to /dev/full exits 1" [ "$(status_of "$vorn" in.c /dev/full)" = 1 ]
+    check "write to /dev/full is reported" grep -qx 'Can.t write file "/dev/full"' stdout.txt
+    check "/dev/full is still a device" [ -c /dev/full ]
+    check "console output to /dev/full exits 1" [ "$(status_of sh -c "\"$vorn\" in.c > /dev/full")" = 1 ]
+fi
+
+# A device as the output of a successful run is written and left alone.
+check "output to /dev/null exits 0" [ "$(status_of "$vorn" in.c /dev/null)" = 0 ]
+check "/dev/null is still a device" [ -c /dev/null ]
+
+# The output must never be the input, whatever name it goes by.
+mkdir -p sub
+ln -s ../in.c sub/link.c
+ln in.c hard.c
+for other in in.c ./in.c sub/../in.c sub/link.c hard.c; do
+    check "refuses $other as output" [ "$(status_of "$vorn" in.c "$other")" = 1 ]
+    check "names $other in the refusal" grep -qx "Output file \"$other\" is the input file" stdout.txt
+    check "input intact after $other" cmp -s in.c in.orig
+done
+
+# Nothing is ever written to standard error.
+"$vorn" in.c out.c > stdout.txt 2> stderr.txt
+"$vorn" missing.c > stdout.txt 2>> stderr.txt
+"$vorn" > stdout.txt 2>> stderr.txt
+check "standard error stays empty" [ ! -s stderr.txt ]
+
+# A lone hyphen is a file name: "-" is read as the input, in.c becomes the output.
+printf 'int z; // from hyphen\n' > ./-
+check "lone hyphen is the input" [ "$(status_of "$vorn" - out2.c)" = 0 ]
+check "lone hyphen's translation" grep -qx 'int z; /\* from hyphen \*/' out2.c
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
