@@ -1,0 +1,120 @@
+#!/bin/sh
+# Proves one ANSI C program means the same after translation, on a real
+# pre-ANSI compiler:
+#
+#   run_compat.sh VORN PROGRAM.c
+#
+#   (a) gcc compiles the original as C99 (trigraphs on; a label before a
+#       closing brace, which gcc takes as an extension) and runs it: the
+#       reference output;
+#   (b) vorn translates it, with the words of PROGRAM.args if that file
+#       exists, exiting 0 and printing nothing but its banner;
+#   (c) bcc compiles the translation in its K&R mode as an MS-DOS program,
+#       DOSBox runs it headless, and it prints exactly the reference output;
+#   (d) gcc compiles the translation as gnu89 and it prints the same.
+#
+# Headers beside the program (*.h) are copied with it, for programs that are
+# translated with include inlining. __DATE__ and __TIME__ are pinned for gcc
+# and vorn alike through SOURCE_DATE_EPOCH, to a day of two digits, since gcc
+# pads a one-digit day with a blank where vorn writes a zero.
+#
+# Exits 0 when all four hold, 1 on the first that fails, and 77 (a skip for
+# CTest) when gcc, bcc or dosbox is not installed.
+set -u
+vorn=$1
+program=$2
+
+for tool in gcc bcc dosbox; do
+    if ! command -v "$tool" > /dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+
+vorn=$(cd "$(dirname "$vorn")" && pwd)/$(basename "$vorn")
+source_dir=$(cd "$(dirname "$program")" && pwd)
+name=$(basename "$program")
+stem=${name%.c}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorn-compat.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+cp "$source_dir/$name" "$work/" || exit 1
+for header in "$source_dir"/*.h; do
+    [ -f "$header" ] && cp "$header" "$work/"
+done
+cd "$work" || exit 1
+
+SOURCE_DATE_EPOCH=669028024 # Mar 15 1991 09:07:04 UTC
+export SOURCE_DATE_EPOCH
+unset INCLUDE
+
+fail()
+{
+    echo "FAIL ($1): $stem"
+    shift
+    for log in "$@"; do
+        [ -f "$log" ] && { echo "--- $log"; cat "$log"; }
+    done
+    exit 1
+}
+
+# Shows how the output of a translation differs from the reference.
+compare()
+{
+    if ! cmp -s reference.txt "$2"; then
+        diff -u reference.txt "$2"
+        fail "$1" "$3"
+    fi
+}
+
+# (a) The original, as the ISO C it is.
+gcc -std=c99 -o original "$name" > gcc-original.log 2>&1 ||
+    fail "gcc compiles the original" gcc-original.log
+./original > reference.txt || fail "the original runs and exits 0"
+[ -s reference.txt ] || fail "the original prints something"
+
+# (b) The translation.
+set --
+if [ -f "$source_dir/$stem.args" ]; then
+    while IFS= read -r word || [ -n "$word" ]; do
+        [ -n "$word" ] && set -- "$@" "$word"
+    done < "$source_dir/$stem.args"
+fi
+"$vorn" "$@" "$name" kr.c > vorn.log 2>&1 || fail "vorn translates with exit 0" vorn.log
+if [ "$(cat vorn.log)" != "VORN v1.08, by Tavrel" ]; then
+    fail "vorn prints only its banner" vorn.log
+fi
+
+# (c) The translation on the K&R compiler, run as an MS-DOS program.
+mkdir dos || exit 1
+bcc -Md kr.c -o dos/PROG.COM > bcc.log 2>&1 || fail "bcc compiles the translation" bcc.log kr.c
+cat > dosbox.conf <<CONF || exit 1
+[sdl]
+output=surface
+[mixer]
+nosound=true
+[dosbox]
+memsize=4
+[cpu]
+cycles=max
+[autoexec]
+mount c "$work/dos"
+c:
+PROG.COM > OUT.TXT
+exit
+CONF
+HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 60 dosbox -conf dosbox.conf -noconsole -exit > dosbox.log 2>&1 ||
+    fail "DOSBox runs the program and exits" dosbox.log
+[ -f dos/OUT.TXT ] || fail "the DOS program writes OUT.TXT" dosbox.log
+tr -d '\r' < dos/OUT.TXT > dos.txt
+compare "the DOS program prints the reference output" dos.txt kr.c
+
+# (d) The translation as gnu89, which accepts K&R definitions.
+gcc -std=gnu89 -w -o translated kr.c > gcc-translated.log 2>&1 ||
+    fail "gcc -std=gnu89 compiles the translation" gcc-translated.log kr.c
+./translated > translated.txt || fail "the translation runs and exits 0"
+compare "the gnu89 translation prints the reference output" translated.txt kr.c
+
+echo "ok: $stem"
+exit 0
