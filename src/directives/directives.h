@@ -1,5 +1,6 @@
 // The hand-off inside the directive subsystem: convert_directives passes
-// #include lines to include inlining when -i or -il is given.
+// each #include line to include inlining when -i or -il is given, after it
+// has normalised the line and found the name "include" after the '#'.
 #pragma once
 
 #include <iosfwd>
