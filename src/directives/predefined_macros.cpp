@@ -1,9 +1,77 @@
-// __FILE__, __LINE__, __DATE__ and __TIME__ replaced by their values.
-// Not built yet: lines pass through unchanged.
+// __FILE__, __LINE__, __DATE__ and __TIME__ replaced by their values, at every
+// occurrence on the line:
+//     printf("%s:%d", __FILE__, __LINE__);   becomes   printf("%s:%d", "main.c", 12);
+// Only whole identifiers are replaced (MY__LINE__X stays), and never inside a
+// string literal or a character constant: puts("at __TIME__") stays as it is.
+// Comments and directive lines are expanded like any other text.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/scan.h"
+#include "driver/text.h"
 #include "driver/translator.h"
 
 namespace vorn {
 
-void expand_predefined_macros(const Context&, std::string&) {}
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    return '"' + text + '"';
+}
+
+// The value of the predefined macro `word`, or nothing for any other word.
+std::optional<std::string> macro_value(const Context& ctx, std::string_view word)
+{
+    if (word == "__FILE__")
+        return quoted(ctx.file.message_file_name);
+    if (word == "__LINE__")
+        return std::to_string(ctx.file.line_number);
+    if (word == "__DATE__")
+        return quoted(ctx.date_text);
+    if (word == "__TIME__")
+        return quoted(ctx.time_text);
+    return std::nullopt;
+}
+
+} // namespace
+
+void expand_predefined_macros(const Context& ctx, std::string& line)
+{
+    if (find_text(line, "__") == std::string::npos)
+        return;
+    std::vector<Region> regions;
+    scan_line(line, ctx.file.scan_state, regions);
+
+    // One sweep over the identifiers; a literal's quotes are no identifier
+    // characters, so a word lies wholly inside a literal or wholly outside.
+    std::string expanded;
+    std::size_t copied = 0;
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        if (!is_ident_char(line[pos])) {
+            ++pos;
+            continue;
+        }
+        std::size_t end = pos;
+        while (end < line.size() && is_ident_char(line[end]))
+            ++end;
+        std::optional<std::string> value;
+        if (!is_literal(regions[pos]))
+            value = macro_value(ctx, std::string_view(line).substr(pos, end - pos));
+        if (value) {
+            expanded.append(line, copied, pos - copied);
+            expanded += *value;
+            copied = end;
+        }
+        pos = end;
+    }
+    if (copied == 0)
+        return;
+    expanded.append(line, copied, std::string::npos);
+    line.swap(expanded);
+}
 
 } // namespace vorn

@@ -59,6 +59,11 @@ printf 'int z; // from hyphen\n' > ./-
 check "lone hyphen is the input" [ "$(status_of "$vorn" - out2.c)" = 0 ]
 check "lone hyphen's translation" grep -qx 'int z; /\* from hyphen \*/' out2.c
 
+# Line numbers keep counting past 32767.
+awk 'BEGIN { for (i = 1; i <= 40000; i++) print "int x" i ";"; print "#endif" }' > long.c
+check "long file fails at its stray #endif" [ "$(status_of "$vorn" long.c long.out)" = 1 ]
+check "long file's line number" grep -qx 'long.c:40001: ERROR: Too many #endifs' stdout.txt
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1

@@ -1,0 +1,120 @@
+// An #include line replaced by the translation of the file it names, headed
+// by a marker comment holding the line:
+//     #include "defs.h"   becomes   /* #include "defs.h" */, defs.h translated, ""
+// A "quoted" name is tried as written, then in each directory of INCLUDE; a
+// <name> only in INCLUDE, never in the working directory. The inlined file
+// gets a FileState of its own and its includer gets its own back afterwards,
+// while the conditional nesting continues across both.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "directives/directives.h"
+#include "driver/translator.h"
+
+namespace vorn {
+
+namespace {
+
+// Inlined files open at once; one more fails like a file that is not found,
+// so a file that includes itself ends the run cleanly.
+constexpr int max_include_depth = 64;
+
+// The name between the delimiters and whether it was "quoted".
+struct IncludeName {
+    std::string name;
+    bool quoted = false;
+};
+
+// Finds the name on the line; reports an error and gives nothing when the
+// delimiters are missing, or gives nothing silently for a <name> under -il.
+std::optional<IncludeName> find_include_name(Context& ctx, const std::string& line)
+{
+    bool quoted = true;
+    std::size_t open = line.find('"');
+    if (open == std::string::npos) {
+        quoted = false;
+        open = line.find('<');
+    }
+    if (open == std::string::npos) {
+        report_error(ctx, line, "Can't find include filename delimiter");
+        return std::nullopt;
+    }
+    if (!quoted && ctx.options.include_local_only)
+        return std::nullopt;
+    std::size_t close = line.find(quoted ? '"' : '>', open + 1);
+    if (close == std::string::npos) {
+        report_error(ctx, line, "No trailing delimiter on include filename");
+        return std::nullopt;
+    }
+    return IncludeName{line.substr(open + 1, close - open - 1), quoted};
+}
+
+// Opens `path` for reading; a directory is no file to inline.
+bool open_file(std::ifstream& file, const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
+    // Binary: read_line drops the carriage returns itself.
+    file.open(path, std::ios::in | std::ios::binary);
+    return file.is_open();
+}
+
+// Tries each entry of INCLUDE in turn. Entries are used as written, and an
+// empty one (";;", a ';' at either end, an empty value) tries "/name".
+bool open_from_include_path(std::ifstream& file, const std::string& name)
+{
+    const char* value = std::getenv("INCLUDE");
+    if (value == nullptr)
+        return false;
+    std::string_view dirs = value;
+    for (std::size_t start = 0;;) {
+        std::size_t semicolon = dirs.find(';', start);
+        std::string path(dirs.substr(start, semicolon - start));
+        path += '/';
+        path += name;
+        if (open_file(file, path))
+            return true;
+        if (semicolon == std::string_view::npos)
+            return false;
+        start = semicolon + 1;
+    }
+}
+
+bool open_include(std::ifstream& file, const IncludeName& include)
+{
+    if (include.quoted && open_file(file, include.name))
+        return true;
+    return open_from_include_path(file, include.name);
+}
+
+} // namespace
+
+void inline_include(Context& ctx, std::string& line, std::ostream& out)
+{
+    std::optional<IncludeName> include = find_include_name(ctx, line);
+    if (!include)
+        return;
+    std::ifstream file;
+    if (ctx.include_depth >= max_include_depth || !open_include(file, *include)) {
+        report_error(ctx, line, "Can't open include file");
+        return;
+    }
+
+    out << "/* " << line << " */\n";
+    FileState includer = ctx.file;
+    ctx.file.message_file_name = std::move(include->name);
+    ++ctx.include_depth;
+    translate_file(ctx, file, out);
+    --ctx.include_depth;
+    file.close();
+    line.clear();
+    ctx.file = std::move(includer);
+}
+
+} // namespace vorn

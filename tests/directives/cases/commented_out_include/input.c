@@ -1,0 +1,6 @@
+/*
+  #  ifdef OLD
+#include "old.h"
+*/
+#ifdef NEW
+#endif

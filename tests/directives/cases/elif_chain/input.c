@@ -1,0 +1,9 @@
+#if A
+a
+  #  elif B
+b
+#elif defined(C)
+c
+#else
+d
+#endif /* #if A */

@@ -1,0 +1,3 @@
+int x;
+#include <here.h>
+int y;

@@ -1,0 +1,3 @@
+b;
+  #  endif
+not_reached_in_bad;

@@ -1,0 +1,3 @@
+a;
+#include "mid.h"
+not_reached;

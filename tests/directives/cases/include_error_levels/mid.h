@@ -1,0 +1,3 @@
+m;
+#include "bad.h"
+not_reached_in_mid;

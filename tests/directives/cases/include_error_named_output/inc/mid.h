@@ -1,0 +1,4 @@
+int m;
+#ifdef M
+#include "nowhere.h"
+#endif

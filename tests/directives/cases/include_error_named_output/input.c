@@ -1,0 +1,3 @@
+int a;
+#include "inc/mid.h"
+int not_reached;

@@ -1,0 +1,3 @@
+int first = __LINE__;
+#include "outer.h"
+int after = __LINE__;

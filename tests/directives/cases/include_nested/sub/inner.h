@@ -1,0 +1,2 @@
+char *f = __FILE__;
+int l = __LINE__;

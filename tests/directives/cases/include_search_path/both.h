@@ -1,0 +1,1 @@
+int both_from_cwd;

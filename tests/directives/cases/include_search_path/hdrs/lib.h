@@ -1,0 +1,1 @@
+char *lib = __FILE__;

@@ -1,0 +1,1 @@
+int quoted_from_path;

@@ -1,0 +1,3 @@
+#include <lib.h>
+#include "quoted.h"
+#include "both.h"

@@ -1,0 +1,4 @@
+int a;
+#endif // stray
+int c; // not read
+#if X
