@@ -54,11 +54,12 @@ std::optional<IncludeName> find_include_name(Context& ctx, const std::string& li
     return IncludeName{line.substr(open + 1, close - open - 1), quoted};
 }
 
-// Opens `path` for reading; a directory is no file to inline.
+// Opens `path` for reading; only a regular file (or a link to one) is
+// inlined: a directory, a device or a pipe is no file to inline.
 bool open_file(std::ifstream& file, const std::string& path)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    if (!std::filesystem::is_regular_file(path, ec))
         return false;
     // Binary: read_line drops the carriage returns itself.
     file.open(path, std::ios::in | std::ios::binary);

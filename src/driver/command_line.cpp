@@ -82,12 +82,13 @@ bool capture_date_time(Context& ctx, std::ostream& console)
     return true;
 }
 
-// Opens `name` for reading through a large buffer. Directories and files that
-// cannot be opened give false.
+// Opens `name` for reading through a large buffer. Only a regular file (or a
+// link to one) is read: a directory, a device or a pipe gives false, as does
+// a file that cannot be opened, and a pipe is never waited on.
 bool open_input(std::ifstream& in, std::vector<char>& buffer, const std::string& name)
 {
     std::error_code ec;
-    if (std::filesystem::is_directory(name, ec))
+    if (!std::filesystem::is_regular_file(name, ec))
         return false;
     buffer.resize(stream_buffer_size);
     in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));

@@ -1,0 +1,81 @@
+#if LEVEL > 1
+ #if LEVEL > 2
+  #if LEVEL > 3
+   #if LEVEL > 4
+#if LEVEL > 5
+ #if LEVEL > 6
+  #if LEVEL > 7
+   #if LEVEL > 8
+#if LEVEL > 9
+ #if LEVEL > 10
+  #if LEVEL > 11
+   #if LEVEL > 12
+#if LEVEL > 13
+ #if LEVEL > 14
+  #if LEVEL > 15
+   #if LEVEL > 16
+#if LEVEL > 17
+ #if LEVEL > 18
+  #if LEVEL > 19
+   #if LEVEL > 20
+#if LEVEL > 21
+ #if LEVEL > 22
+  #if LEVEL > 23
+   #if LEVEL > 24
+#if LEVEL > 25
+ #if LEVEL > 26
+  #if LEVEL > 27
+   #if LEVEL > 28
+#if LEVEL > 29
+ #if LEVEL > 30
+  #if LEVEL > 31
+   #if LEVEL > 32
+#if LEVEL > 33
+ #if LEVEL > 34
+  #if LEVEL > 35
+   #if LEVEL > 36
+#if LEVEL > 37
+ #if LEVEL > 38
+  #if LEVEL > 39
+   #if LEVEL > 40
+int deepest;
+#endif /* 40 */
+#endif /* 39 */
+#endif /* 38 */
+#endif /* 37 */
+#endif /* 36 */
+#endif /* 35 */
+#endif /* 34 */
+#endif /* 33 */
+#endif /* 32 */
+#endif /* 31 */
+#endif /* 30 */
+#endif /* 29 */
+#endif /* 28 */
+#endif /* 27 */
+#endif /* 26 */
+#endif /* 25 */
+#endif /* 24 */
+#endif /* 23 */
+#endif /* 22 */
+#endif /* 21 */
+#endif /* 20 */
+#endif /* 19 */
+#endif /* 18 */
+#endif /* 17 */
+#endif /* 16 */
+#endif /* 15 */
+#endif /* 14 */
+#endif /* 13 */
+#endif /* 12 */
+#endif /* 11 */
+#endif /* 10 */
+#endif /* 9 */
+#endif /* 8 */
+#endif /* 7 */
+#endif /* 6 */
+#endif /* 5 */
+#endif /* 4 */
+#endif /* 3 */
+#endif /* 2 */
+#endif /* 1 */
