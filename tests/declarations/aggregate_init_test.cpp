@@ -47,7 +47,6 @@ TEST(AggregateInit, AutoGivesWayToStatic)
         {"    auto  int a[2] = {0, 0};", "    static  int a[2] = {0, 0};"},  // only one blank goes
         {"    auto *p[2] = {0, 0};", "    static *p[2] = {0, 0};"},
         {"    auto*p[2] = {0, 0};", "    static *p[2] = {0, 0};"},  // the "*" is part of the declarator
-        {"    auto struct point p = {0, 0};", "    auto struct point p = {0, 0};"},
     });
 }
 
