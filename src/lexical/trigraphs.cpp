@@ -1,9 +1,69 @@
-// Trigraphs replaced by the characters they stand for.
-// Not built yet: lines pass through unchanged.
+// Each of the nine trigraphs becomes the character it stands for, wherever it
+// stands on the line (code, literals, comments, directives):
+//     ??=define X a??(1??)        becomes        #define X a[1]
+// After a "??" that starts no trigraph the scan moves on by one character, so
+// "???=" gives "?#". With -t (convert_trigraphs clear) lines stay as written.
+// This runs before the escape pass, so a backslash made from "??/" can start
+// an escape sequence that is converted there.
+#include <array>
+#include <string_view>
+
+#include "driver/text.h"
 #include "driver/translator.h"
 
 namespace vorn {
 
-void replace_trigraphs(const Context&, std::string&) {}
+namespace {
+
+struct Trigraph {
+    char third;       // the character after "??"
+    char replacement; // what the three characters become
+};
+
+constexpr std::array<Trigraph, 9> trigraph_table = {{
+    {'=', '#'},
+    {'(', '['},
+    {'/', '\\'},
+    {')', ']'},
+    {'\'', '^'},
+    {'<', '{'},
+    {'!', '|'},
+    {'>', '}'},
+    {'-', '~'},
+}};
+
+// The character that "??" followed by `third` stands for, or 0 for none.
+char trigraph_replacement(char third)
+{
+    for (const Trigraph& t : trigraph_table) {
+        if (t.third == third)
+            return t.replacement;
+    }
+    return 0;
+}
+
+} // namespace
+
+void replace_trigraphs(const Context& ctx, std::string& line)
+{
+    if (!ctx.options.convert_trigraphs || find_text(line, "??") == std::string::npos)
+        return;
+    std::string replaced;
+    replaced.reserve(line.size());
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        char replacement = 0;
+        if (line[pos] == '?' && pos + 2 < line.size() && line[pos + 1] == '?')
+            replacement = trigraph_replacement(line[pos + 2]);
+        if (replacement != 0) {
+            replaced += replacement;
+            pos += 3;
+        } else {
+            replaced += line[pos];
+            ++pos;
+        }
+    }
+    line.swap(replaced);
+}
 
 } // namespace vorn

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "driver/translator.h"
+
+namespace vorn {
+namespace {
+
+TEST(BareLabel, LabelAloneOnItsLineGetsAnEmptyStatement)
+{
+    struct Row {
+        std::string line;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"done:", "done: ;"},
+        {"    retry :", "    retry : ;"},
+        {"  out:  ", "  out:   ;"},
+        {"\tend_2:\t", "\tend_2:\t ;"},
+        {"defaul:", "defaul: ;"},         // only the seven letters of "default" exempt a label
+        {"Default:", "Default: ;"},
+        {"9lives:", "9lives: ;"},         // any run of identifier characters is a word
+        {"   Returns:", "   Returns: ;"},  // also inside a block comment: the pass cannot tell
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::string line = row.line;
+        convert_bare_label(line);
+        EXPECT_EQ(line, row.expected);
+    }
+}
+
+TEST(BareLabel, LeavesDefaultCaseAndLabelsWithMoreOnTheLine)
+{
+    const std::vector<std::string> lines = {
+        "default:", "    default :", "default_case:", "case 1:", "done: return;", "done: /* end */",
+        "x = y ? a : b;", "a:b:", "   : x", ":", "done", "done;", "    ", "",
+    };
+    for (const std::string& original : lines) {
+        SCOPED_TRACE(original);
+        std::string line = original;
+        convert_bare_label(line);
+        EXPECT_EQ(line, original);
+    }
+}
+
+} // namespace
+} // namespace vorn
