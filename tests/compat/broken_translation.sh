@@ -3,11 +3,11 @@
 # through a vorn that breaks its own translation afterwards, and passes only
 # when both runs fail at the step that should catch the fault.
 #
-#   broken_translation.sh VORN PROGRAM.c
+#   broken_translation.sh VORN path/to/ledger.c
 #
 #   prototype: a prototype is left in the translation, which the K&R
 #              compiler must reject;
-#   value:     the first enumeration constant written as a #define gets
+#   value:     the enumeration constant FEE of ledger.c is written with
 #              another value, which compiles but must change the output.
 #
 # Exits 77 (a skip) when the check itself is skipped.
@@ -29,8 +29,8 @@ case "\$BREAK" in
 prototype)
     echo 'int left_in_place(int count, char *name);' >> "\$output" ;;
 value)
-    sed '0,/^#define \([A-Za-z_][A-Za-z_0-9]*\) \([0-9][0-9]*\)\$/s//#define \1 9\2/' \
-        "\$output" > "\$output.tmp" && mv "\$output.tmp" "\$output" ;;
+    sed 's/^#define FEE 10\$/#define FEE 12/' "\$output" > "\$output.tmp" &&
+        mv "\$output.tmp" "\$output" ;;
 esac
 WRAPPER
 chmod +x "$work/vorn" || exit 1
