@@ -1,5 +1,6 @@
 // The two helpers of function header conversion that its tests look at on
-// their own: the shape test and the name taken from one declaration.
+// their own: the shape test ("int f(int a)" is a header, "int f(int a) {"
+// is not) and the name taken from one declaration ("char *argv[]" gives argv).
 #pragma once
 
 #include <string>
