@@ -45,7 +45,7 @@ int main(void)
     signed char mark = '\x2A';
     int i;
 
-    TRACE("inventory of " __DATE__);
+    printf("inventory of %s\n", __DATE__);
     for (i = 0; i < 3; i++) {
         if (stock[i].count == 0)
             goto done;

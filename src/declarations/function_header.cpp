@@ -1,12 +1,263 @@
-// Prototype headers become K&R headers followed by their declarations.
-// Header conversion is not built yet: lines pass through unchanged.
-#include <ostream>
+// Prototype headers become K&R headers whose parameter declarations are
+// written after the line, in the first column:
+//     int f(int (*cb)(int), char *s)    becomes    int f( cb, s )
+// followed by "int (*cb)();" and "char *s;". A declaration ("int f(int a);")
+// only loses its parameter list. The header is recognised by its shape alone;
+// a line without that shape (a body brace on the line, "...", a statement
+// with else or return, a list already in K&R form) is left as it is.
+#include "declarations/function_header.h"
 
+#include <algorithm>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+#include "driver/text.h"
 #include "driver/translator.h"
 
 namespace vorn {
 
-void convert_function_header(Context&, std::string&) {}
+namespace {
+
+// The parameter list of a header: its first "(" and the ")" that closes it.
+struct HeaderShape {
+    std::size_t open;
+    std::size_t close;
+};
+
+// Marks of the words before the parameter list: a type and a name, apart.
+struct WordMarks {
+    bool first_word = false;
+    bool gap = false;
+    bool second_word = false;
+};
+
+// True when what follows the closing parenthesis is only spaces, tabs, ";"
+// and comments (the last one may run to the end of the line).
+bool is_blank_tail(std::string_view tail)
+{
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        const char c = tail[i];
+        if (c == '/' && i + 1 < tail.size() && tail[i + 1] == '*') {
+            const std::size_t end = tail.find("*/", i + 2);
+            if (end == std::string_view::npos)
+                return true;
+            i = end + 1;
+        } else if (c != ' ' && c != '\t' && c != ';' && c != '/') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the first occurrence of `word` in the line is a whole word.
+bool first_is_whole_word(std::string_view line, std::string_view word)
+{
+    const std::size_t pos = find_text(line, word);
+    return pos != std::string::npos && is_whole_word(line, pos, word.size());
+}
+
+// The parameter list when the line has the shape of a header.
+std::optional<HeaderShape> match_header(std::string_view line)
+{
+    WordMarks marks;
+    std::size_t depth = 0;
+    std::size_t open = std::string::npos;
+    std::size_t close = std::string::npos;
+    for (std::size_t i = 0; i < line.size() && close == std::string::npos; ++i) {
+        const char c = line[i];
+        if (is_ident_char(c)) {
+            if (open == std::string::npos) {
+                if (!marks.first_word)
+                    marks.first_word = true;
+                else if (marks.gap)
+                    marks.second_word = true;
+            }
+        } else if (c == '(') {
+            if (open == std::string::npos)
+                open = i;
+            ++depth;
+        } else if (c == ')') {
+            if (open == std::string::npos)
+                return std::nullopt;
+            if (--depth == 0)
+                close = i;
+        } else if (is_white(c)) {
+            if (open == std::string::npos && marks.first_word && !marks.second_word)
+                marks.gap = true;
+        } else if (std::string_view("*,;[]").find(c) == std::string_view::npos) {
+            return std::nullopt;
+        }
+    }
+    if (close == std::string::npos || !is_blank_tail(line.substr(close + 1)))
+        return std::nullopt;
+    if (!marks.second_word)
+        return std::nullopt;
+    // Statements such as "else g(x);" and "return g(a, b);" fit the shape.
+    if (first_is_whole_word(line, "else") || first_is_whole_word(line, "return"))
+        return std::nullopt;
+    return HeaderShape{open, close};
+}
+
+std::string_view trim_end(std::string_view text)
+{
+    while (!text.empty() && is_white(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Position of the ")" that closes the "(" at `open`, or npos.
+std::size_t matching_paren(std::string_view text, std::size_t open)
+{
+    std::size_t depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(')
+            ++depth;
+        else if (text[i] == ')' && --depth == 0)
+            return i;
+    }
+    return std::string::npos;
+}
+
+// True when the "(" at `open` groups a declarator, as in "(*cb)", rather
+// than opening a parameter list.
+bool is_grouping_paren(std::string_view decl, std::size_t open)
+{
+    std::size_t next = open + 1;
+    while (next < decl.size() && is_white(decl[next]))
+        ++next;
+    return next < decl.size() && (decl[next] == '*' || decl[next] == '(');
+}
+
+// The declaration with every parameter list inside it emptied, as K&R
+// declarations have them: "int (*cb)(int, int)" gives "int (*cb)()".
+std::string empty_inner_lists(std::string_view decl)
+{
+    std::string result;
+    for (std::size_t i = 0; i < decl.size(); ++i) {
+        const std::size_t close = decl[i] == '(' && !is_grouping_paren(decl, i) ? matching_paren(decl, i)
+                                                                                 : std::string::npos;
+        if (close == std::string::npos) {
+            result += decl[i];
+        } else {
+            result += "()";
+            i = close;
+        }
+    }
+    return result;
+}
+
+// Cuts the parameter list into trimmed declarations at the commas outside
+// parentheses. A list that ends in a blank item ("int a, ") does not store it.
+std::vector<std::string_view> split_parameters(std::string_view list)
+{
+    std::vector<std::string_view> items;
+    std::size_t pos = 0;
+    while (pos < list.size()) {
+        while (pos < list.size() && is_white(list[pos]))
+            ++pos;
+        if (pos == list.size())
+            break;
+        std::size_t end = pos;
+        for (std::size_t depth = 0; end < list.size() && !(list[end] == ',' && depth == 0); ++end) {
+            if (list[end] == '(')
+                ++depth;
+            else if (list[end] == ')' && depth > 0)
+                --depth;
+        }
+        items.push_back(trim_end(list.substr(pos, end - pos)));
+        pos = end + 1;
+    }
+    return items;
+}
+
+bool has_white(std::string_view text)
+{
+    for (char c : text) {
+        if (is_white(c))
+            return true;
+    }
+    return false;
+}
+
+// The header rebuilt with the parameter names alone between "( " and " )".
+std::string rebuild_header(std::string_view line, const HeaderShape& shape, const std::vector<std::string>& decls)
+{
+    std::string result(line.substr(0, shape.open + 1));
+    result += ' ';
+    for (std::size_t i = 0; i < decls.size(); ++i) {
+        if (i > 0)
+            result += ", ";
+        result += parameter_name(decls[i]);
+    }
+    result += " )";
+    result.append(line.substr(shape.close + 1));
+    return result;
+}
+
+} // namespace
+
+bool is_function_header(std::string_view line)
+{
+    return match_header(line).has_value();
+}
+
+std::string parameter_name(std::string_view decl)
+{
+    const std::size_t paren = decl.find('(');
+    if (paren != std::string_view::npos && is_grouping_paren(decl, paren)) {
+        // A parenthesised declarator: the name is the identifier inside it.
+        std::size_t end = matching_paren(decl, paren);
+        if (end == std::string_view::npos)
+            end = decl.size();
+        std::size_t start = paren;
+        while (start < end && !is_ident_char(decl[start]))
+            ++start;
+        std::size_t stop = start;
+        while (stop < end && is_ident_char(decl[stop]))
+            ++stop;
+        return std::string(decl.substr(start, stop - start));
+    }
+    // A parameter list or an array bound is no part of the name.
+    std::string copy(decl.substr(0, std::min(decl.find('['), paren)));
+    for (char& c : copy) {
+        if (!is_ident_char(c))
+            c = ' ';
+    }
+    // The splitter yields an empty token between two spaces, so "char *"
+    // (copied as "char  ") declares no name, while "char*" names "char".
+    TokenCursor cursor(copy);
+    std::string_view name;
+    while (std::optional<std::string_view> token = next_token(cursor, " "))
+        name = *token;
+    return std::string(name);
+}
+
+void convert_function_header(Context& ctx, std::string& line)
+{
+    if (find_text(line, "(") == std::string::npos)
+        return;
+    const std::optional<HeaderShape> shape = match_header(line);
+    if (!shape)
+        return;
+    if (line.find(';') != std::string::npos) {
+        line.erase(shape->open + 1, shape->close - shape->open - 1);
+        return;
+    }
+    const std::vector<std::string_view> items =
+        split_parameters(std::string_view(line).substr(shape->open + 1, shape->close - shape->open - 1));
+    // An empty list, a list in K&R form ("a, b") or one whose first type has
+    // no name ("unsigned") is no prototype to convert.
+    if (items.empty() || !has_white(items.front()))
+        return;
+    std::vector<std::string> decls;
+    decls.reserve(items.size());
+    for (std::string_view item : items)
+        decls.push_back(empty_inner_lists(item));
+    line = rebuild_header(line, *shape, decls);
+    ctx.param_decls = std::move(decls);
+    ctx.pending_decls = true;
+}
 
 void emit_pending_param_decls(Context& ctx, std::ostream& out)
 {

@@ -1,0 +1,282 @@
+// One-line enumerations become "#define" lines, written before the line, and
+// what they declare becomes an int declaration:
+//     static enum color { RED, GREEN = 5, BLUE } *p;
+// writes "#define RED 0", "#define GREEN 5", "#define BLUE 6" and leaves
+//     static int *p;
+// Members take the values C gives them; an initialiser that is not an integer
+// literal or an earlier member is written as its own text in parentheses. An
+// enumeration with no declarator removes only its own text. A member list
+// that does not close on its line is left alone with a warning.
+#include "lexical/enumerations.h"
+
+#include <climits>
+#include <optional>
+#include <ostream>
+#include <unordered_map>
+
+#include "driver/text.h"
+
+namespace vorn {
+
+namespace {
+
+// A member's value: a number, or an initialiser's text with a count on top.
+struct Value {
+    std::string base;     // "(text)" of an initialiser that is no number; empty for a number
+    long long offset = 0; // the number itself, or what has been counted on from base
+};
+
+std::string value_text(const Value& value)
+{
+    if (value.base.empty())
+        return std::to_string(value.offset);
+    if (value.offset == 0)
+        return value.base;
+    return "(" + value.base + " + " + std::to_string(value.offset) + ")";
+}
+
+// The value of the member after one with `value`.
+Value next_value(Value value)
+{
+    if (value.offset == LLONG_MAX) {
+        value.base = value_text(value);
+        value.offset = 0;
+    }
+    ++value.offset;
+    return value;
+}
+
+bool is_integer_suffix(std::string_view s)
+{
+    if (!s.empty() && (s.front() == 'u' || s.front() == 'U'))
+        s.remove_prefix(1);
+    else if (!s.empty() && (s.back() == 'u' || s.back() == 'U'))
+        s.remove_suffix(1);
+    return s.empty() || s == "l" || s == "L" || s == "ll" || s == "LL";
+}
+
+int digit_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
+// The value of a decimal, octal or hexadecimal literal with an optional sign
+// and suffix; nothing when `text` is not one or its value does not fit.
+std::optional<long long> integer_literal_value(std::string_view text)
+{
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        i = 1;
+        while (i < text.size() && is_white(text[i]))
+            ++i;
+    }
+    if (i == text.size() || text[i] < '0' || text[i] > '9')
+        return std::nullopt;
+    unsigned base = 10;
+    if (text[i] == '0') {
+        base = 8;
+        if (i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digit_value(text[i + 2]) < 16) {
+            base = 16;
+            i += 2;
+        }
+    }
+    unsigned long long magnitude = 0;
+    for (; i < text.size() && static_cast<unsigned>(digit_value(text[i])) < base; ++i) {
+        const unsigned digit = static_cast<unsigned>(digit_value(text[i]));
+        if (magnitude > (ULLONG_MAX - digit) / base)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+    }
+    if (!is_integer_suffix(text.substr(i)))
+        return std::nullopt;
+    const unsigned long long limit = static_cast<unsigned long long>(LLONG_MAX);
+    if (magnitude <= limit)
+        return negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (negative && magnitude == limit + 1)
+        return LLONG_MIN;
+    return std::nullopt;
+}
+
+bool is_code(const EnumerationSite& site, std::size_t pos)
+{
+    return site.regions[pos] == Region::Code;
+}
+
+std::size_t skip_white(std::string_view line, std::size_t pos)
+{
+    while (pos < line.size() && is_white(line[pos]))
+        ++pos;
+    return pos;
+}
+
+// Passes over white space and comments.
+std::size_t skip_blanks(const EnumerationSite& site, std::size_t pos)
+{
+    while (pos < site.line.size() && (is_white(site.line[pos]) || is_comment(site.regions[pos])))
+        ++pos;
+    return pos;
+}
+
+// Where the tag after the keyword ends; right after the keyword when there
+// is no tag.
+std::size_t end_of_tag(const EnumerationSite& site)
+{
+    const std::size_t after_keyword = site.keyword + 4;
+    std::size_t pos = skip_blanks(site, after_keyword);
+    if (pos == site.line.size() || !is_ident_char(site.line[pos]) || !is_code(site, pos))
+        return after_keyword;
+    while (pos < site.line.size() && is_ident_char(site.line[pos]))
+        ++pos;
+    return pos;
+}
+
+// The "{" of the member list, or npos. Only a "{" with nothing but blanks
+// between it and the keyword or tag opens one: in "int f(enum color c) {"
+// the brace is the function's body.
+std::size_t find_member_list(const EnumerationSite& site, std::size_t after_tag)
+{
+    const std::size_t pos = skip_blanks(site, after_tag);
+    if (pos < site.line.size() && site.line[pos] == '{' && is_code(site, pos))
+        return pos;
+    return std::string::npos;
+}
+
+// The first `wanted` in code at or after `from`, or npos.
+std::size_t find_code_char(const EnumerationSite& site, char wanted, std::size_t from)
+{
+    for (std::size_t pos = from; pos < site.line.size(); ++pos) {
+        if (site.line[pos] == wanted && is_code(site, pos))
+            return pos;
+    }
+    return std::string::npos;
+}
+
+// Where the member starting at `from` ends: the next "," outside parentheses,
+// or `close`.
+std::size_t end_of_member(const EnumerationSite& site, std::size_t from, std::size_t close)
+{
+    std::size_t depth = 0;
+    for (std::size_t pos = from; pos < close; ++pos) {
+        if (!is_code(site, pos))
+            continue;
+        const char c = site.line[pos];
+        if (c == '(')
+            ++depth;
+        else if (c == ')' && depth > 0)
+            --depth;
+        else if (c == ',' && depth == 0)
+            return pos;
+    }
+    return close;
+}
+
+// The initialiser's text without its comments and outer white space.
+std::string initialiser_text(const EnumerationSite& site, std::size_t from, std::size_t to)
+{
+    std::string text;
+    for (std::size_t pos = from; pos < to; ++pos)
+        text += is_comment(site.regions[pos]) ? ' ' : site.line[pos];
+    const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\n\v\f\r") - first + 1);
+}
+
+using KnownMembers = std::unordered_map<std::string_view, Value>;
+
+// The value an initialiser gives: an integer literal's C value, an earlier
+// member's value, or the text itself in parentheses.
+Value initial_value(const std::string& text, const KnownMembers& known, const Value& running)
+{
+    if (text.empty())
+        return running;
+    if (std::optional<long long> number = integer_literal_value(text))
+        return {{}, *number};
+    if (auto member = known.find(text); member != known.end())
+        return member->second;
+    return {"(" + text + ")", 0};
+}
+
+// Writes "#define NAME VALUE" for each member between `open` and `close`.
+void write_members(const EnumerationSite& site, std::size_t open, std::size_t close, std::ostream& out)
+{
+    const std::string_view line = site.line;
+    KnownMembers known;
+    Value running;
+    std::size_t pos = open + 1;
+    for (;;) {
+        while (pos < close && !(is_ident_char(line[pos]) && is_code(site, pos)))
+            ++pos;
+        if (pos >= close)
+            return;
+        std::size_t name_end = pos;
+        while (name_end < close && is_ident_char(line[name_end]))
+            ++name_end;
+        const std::string_view name = line.substr(pos, name_end - pos);
+        const std::size_t end = end_of_member(site, name_end, close);
+        const std::size_t equals = skip_blanks(site, name_end);
+        if (equals < end && line[equals] == '=')
+            running = initial_value(initialiser_text(site, equals + 1, end), known, running);
+        out << "#define " << name << ' ' << value_text(running) << '\n';
+        known.insert_or_assign(name, running);
+        running = next_value(running);
+        pos = end + 1;
+    }
+}
+
+// Removes an enumeration that declares nothing: its text through the ";"
+// that ends it, and the white space after it (or before it, at the end of
+// the line), so "int x; enum { A };" keeps "int x;".
+std::size_t remove_enumeration(const EnumerationSite& site, std::size_t end, std::string& result)
+{
+    const std::string_view line = site.line;
+    if (end < line.size() && line[end] == '=') {
+        end = find_code_char(site, ';', end);
+        if (end == std::string::npos)
+            end = line.size();
+    }
+    if (end < line.size() && line[end] == ';')
+        ++end;
+    end = skip_white(line, end);
+    if (end == line.size()) {
+        while (!result.empty() && is_white(result.back()))
+            result.pop_back();
+    }
+    return end;
+}
+
+} // namespace
+
+std::size_t convert_enumeration(Context& ctx, const EnumerationSite& site, std::string& result, std::ostream& out)
+{
+    const std::string_view line = site.line;
+    const std::size_t after_tag = end_of_tag(site);
+    const std::size_t open = find_member_list(site, after_tag);
+    std::size_t declarator = skip_white(line, after_tag);
+    if (open != std::string::npos) {
+        const std::size_t close = find_code_char(site, '}', open + 1);
+        if (close == std::string::npos) {
+            result.append(line, site.keyword);
+            report_warning(ctx, result, "Multi-line enum not converted");
+            return line.size();
+        }
+        write_members(site, open, close, out);
+        declarator = skip_white(line, close + 1);
+    }
+    // The declarator keeps everything from its first character on, so a
+    // pointer keeps its "*": "enum color *p;" becomes "int *p;".
+    if (declarator < line.size() && line[declarator] != ';' && line[declarator] != '=') {
+        result += "int ";
+        return declarator;
+    }
+    return remove_enumeration(site, declarator, result);
+}
+
+} // namespace vorn

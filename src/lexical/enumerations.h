@@ -1,0 +1,33 @@
+// The hand-off from the keyword pass to the enumeration conversion. The
+// keyword pass rebuilds the line in one sweep and lets convert_enumeration
+// say, for each enumeration in it, what stands in its place.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/scan.h"
+#include "driver/translator.h"
+
+namespace vorn {
+
+// One whole-word "enum" in code: the line as the keyword pass found it, the
+// scanner's classification of that line, and where the keyword begins.
+struct EnumerationSite {
+    std::string_view line;
+    const std::vector<Region>& regions;
+    std::size_t keyword;
+};
+
+// Converts the enumeration at `site`: writes one "#define" line per member
+// of a one-line member list to `out`, appends to `result` what replaces the
+// text from the keyword on, and returns the position in the line where
+// copying goes on. A member list that does not close on the line draws the
+// warning "Multi-line enum not converted"; then the rest of the line is
+// appended unchanged and the line's length is returned.
+std::size_t convert_enumeration(Context& ctx, const EnumerationSite& site, std::string& result, std::ostream& out);
+
+} // namespace vorn

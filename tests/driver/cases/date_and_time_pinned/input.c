@@ -1,0 +1,2 @@
+char *when = __DATE__ " " __TIME__;
+char *again = __DATE__;

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/harness.h"
+
+namespace vorn {
+namespace {
+
+struct Row {
+    std::string line;
+    std::string expected;
+};
+
+void expect_rows(const std::vector<Row>& rows, const Options& options = {})
+{
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        test::PassRun run = test::run_pass(convert_keywords, row.line, options);
+        EXPECT_EQ(run.line, row.expected);
+        EXPECT_EQ(run.messages, "");
+    }
+}
+
+Options without_voids()
+{
+    Options options;
+    options.convert_voids = false;
+    return options;
+}
+
+TEST(Keywords, DeletesQualifiersWithTheWhiteSpaceAfterThem)
+{
+    expect_rows({
+        {"const char *p;", "char *p;"},
+        {"char *const p;", "char *p;"},
+        {"char * const p;", "char * p;"},
+        {"int f(const char *s, volatile int n)", "int f(char *s, int n)"},
+        {"signed char c;", "char c;"},
+        {"static const", "static "},
+        {"const\tint x;", "int x;"},
+        {"const const int x;", "const int x;"}, // the scan resumes one character into the second word
+        {"const volatile signed int x;", "int x;"},
+        {"unsigned u;", "unsigned u;"},
+        {"x = constant; CONST my_const const_x;", "x = constant; CONST my_const const_x;"},
+    });
+}
+
+TEST(Keywords, VoidBecomesIntOrLeavesAParameterList)
+{
+    expect_rows({
+        {"void f(void)", "int f()"},
+        {"void *p;", "int *p;"},
+        {"static void g( void );", "static int g(  );"},
+        {"void (*fp)(void);", "int (*fp)();"},
+        {"int (*g(void))(int)", "int (*g())(int)"},
+        {"int f(void) {", "int f() {"},
+        {"(void *)p", "(int *)p"},
+        {"avoid void_t", "avoid void_t"},
+        {"f(void", "f(int"}, // the ")" is on a later line
+    });
+    expect_rows({
+        {"void f(void)", "void f()"},
+        {"void *p;", "void *p;"},
+        {"void (*fp)(void);", "void (*fp)();"},
+    },
+                without_voids());
+}
+
+// A parenthesised void followed by something that can begin an operand is
+// a cast: removing the word would leave "() close(fd);".
+TEST(Keywords, VoidCastStaysACast)
+{
+    expect_rows({
+        {"(void) close(fd);", "(int) close(fd);"},
+        {"(void)fflush(stdout);", "(int)fflush(stdout);"},
+        {"x = (void) (y = 1);", "x = (int) (y = 1);"},
+        {"(void) *p++;", "(int) *p++;"},
+        {"(void) &x;", "(int) &x;"},
+        {"(void) !x; (void) ~x; (void) -x; (void) +x;", "(int) !x; (int) ~x; (int) -x; (int) +x;"},
+        {"(void) \"s\"; (void) 'c';", "(int) \"s\"; (int) 'c';"},
+    });
+    expect_rows({{"(void) close(fd);", "(void) close(fd);"}}, without_voids());
+}
+
+TEST(Keywords, LeavesLiteralsAloneButConvertsComments)
+{
+    expect_rows({
+        {"printf(\"const void\");", "printf(\"const void\");"},
+        {"c = 'void'; s = \"a \\\" const \";", "c = 'void'; s = \"a \\\" const \";"},
+        {"/* const data */", "/* data */"},
+        {"x = 1; /* void here */ s = \"void\";", "x = 1; /* int here */ s = \"void\";"},
+        {"/* enum color { RED }; */", "/* enum color { RED }; */"},
+        {"s = \"enum { A }\";", "s = \"enum { A }\";"},
+    });
+}
+
+TEST(Keywords, LineStartingInsideAStringOrComment)
+{
+    struct StartRow {
+        std::string line;
+        ScanState start;
+        std::string expected;
+    };
+    const std::vector<StartRow> rows = {
+        {"const\" const int x;", ScanState::InString, "const\" int x;"},
+        {" enum { A }; */ const int y;", ScanState::InBlockComment, " enum { A }; */ int y;"},
+    };
+    for (const StartRow& row : rows) {
+        SCOPED_TRACE(row.line);
+        test::TestContext t;
+        t.ctx.file.scan_state = row.start;
+        std::string line = row.line;
+        convert_keywords(t.ctx, line, t.out);
+        EXPECT_EQ(line, row.expected);
+        EXPECT_EQ(t.out.str(), "");
+    }
+}
+
+TEST(Keywords, EnumerationsComeBetweenConstAndVoid)
+{
+    expect_rows({
+        {"const enum color c;", "int c;"},
+        {"void f(enum color c)", "int f(int c)"},
+        {"void print(const enum color *c, volatile signed char n)", "int print(int *c, char n)"},
+    });
+    Options no_enums;
+    no_enums.convert_enums = false;
+    expect_rows({{"const enum color c;", "enum color c;"}, {"enum { A };", "enum { A };"}}, no_enums);
+}
+
+} // namespace
+} // namespace vorn
