@@ -59,7 +59,8 @@ void BM_OrdinaryCode(benchmark::State& state)
 
 void BM_LongLineOfQualifiers(benchmark::State& state)
 {
-    translate(state, repeated("const ", 50000) + "int x;\n");
+    // A 1 MB line holding 50,000 qualifiers among ordinary declarations.
+    translate(state, repeated("const char *name_of_it; ", 50000) + "\n");
 }
 
 void BM_LongLineOfEscapes(benchmark::State& state)
