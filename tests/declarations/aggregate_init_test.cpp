@@ -3,23 +3,17 @@
 #include <vector>
 
 #include "driver/translator.h"
+#include "support/harness.h"
 
 namespace vorn {
 namespace {
 
-struct Row {
-    std::string line;
-    std::string expected;
-};
-
-void check_rows(const std::vector<Row>& rows)
+void check_rows(const std::vector<test::LineCase>& rows)
 {
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.line);
-        std::string line = row.line;
+    test::expect_conversions(rows, [](std::string line) {
         aggregate_init_to_static(line);
-        EXPECT_EQ(line, row.expected);
-    }
+        return line;
+    });
 }
 
 TEST(AggregateInit, InitialisedAggregatesBecomeStatic)

@@ -3,17 +3,14 @@
 #include <vector>
 
 #include "driver/translator.h"
+#include "support/harness.h"
 
 namespace vorn {
 namespace {
 
 TEST(BareLabel, LabelAloneOnItsLineGetsAnEmptyStatement)
 {
-    struct Row {
-        std::string line;
-        std::string expected;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<test::LineCase> rows = {
         {"done:", "done: ;"},
         {"    retry :", "    retry : ;"},
         {"  out:  ", "  out:   ;"},
@@ -23,12 +20,10 @@ TEST(BareLabel, LabelAloneOnItsLineGetsAnEmptyStatement)
         {"9lives:", "9lives: ;"},         // any run of identifier characters is a word
         {"   Returns:", "   Returns: ;"},  // also inside a block comment: the pass cannot tell
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.line);
-        std::string line = row.line;
+    test::expect_conversions(rows, [](std::string line) {
         convert_bare_label(line);
-        EXPECT_EQ(line, row.expected);
-    }
+        return line;
+    });
 }
 
 TEST(BareLabel, LeavesDefaultCaseAndLabelsWithMoreOnTheLine)

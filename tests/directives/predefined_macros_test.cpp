@@ -18,11 +18,7 @@ std::string expand(const std::string& line, ScanState start = ScanState::Code)
 
 TEST(PredefinedMacros, ReplacesEveryWholeIdentifier)
 {
-    struct Row {
-        std::string line;
-        std::string expected;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<test::LineCase> rows = {
         {"x = __LINE__;", "x = 12;"},
         {"printf(__FILE__);", "printf(\"main.c\");"},
         {"char d[] = __DATE__;", "char d[] = \"Mar 05 1991\";"},
@@ -39,10 +35,7 @@ TEST(PredefinedMacros, ReplacesEveryWholeIdentifier)
         {"X__FILE__", "X__FILE__"},
         {"__line__ __LINE_", "__line__ __LINE_"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.line);
-        EXPECT_EQ(expand(row.line), row.expected);
-    }
+    test::expect_conversions(rows, [](const std::string& line) { return expand(line); });
 }
 
 TEST(PredefinedMacros, LeavesLiteralsAlone)

@@ -5,22 +5,8 @@
 #
 #   bad_input_test.sh VORN
 set -u
-vorn=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d "${TMPDIR:-/tmp}/vorn-bad-input.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export SOURCE_DATE_EPOCH=668164024
-unset INCLUDE
-
-failures=0
-check() { # name, then a command that must succeed
-    name=$1
-    shift
-    if ! "$@"; then
-        echo "FAILED: $name"
-        failures=$((failures + 1))
-    fi
-}
+checks_name=bad-input
+. "$(dirname "$0")/../support/checks.sh"
 # Runs vorn with the given words; leaves stdout.txt, stderr.txt and status.
 run_vorn() {
     rm -f out.c
@@ -154,8 +140,4 @@ check "a thousand INCLUDE entries, none holding the file" \
     stdout_is "$banner" '#include <lost.h>' "lost.c:1: ERROR: Can't open include file"
 check "a thousand INCLUDE entries fail cleanly" failed_cleanly
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

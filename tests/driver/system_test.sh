@@ -5,22 +5,8 @@
 #
 #   system_test.sh VORN
 set -u
-vorn=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/vorn-system.XXXXXX") || exit 1
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-export SOURCE_DATE_EPOCH=668164024
-unset INCLUDE
-
-failures=0
-check() { # name, then a command that must succeed
-    name=$1
-    shift
-    if ! "$@"; then
-        echo "FAILED: $name"
-        failures=$((failures + 1))
-    fi
-}
+checks_name=system
+. "$(dirname "$0")/../support/checks.sh"
 status_of() { "$@" > stdout.txt 2> stderr.txt; echo $?; }
 
 printf 'int x; // one\nint y;\n' > in.c
@@ -64,8 +50,4 @@ awk 'BEGIN { for (i = 1; i <= 40000; i++) print "int x" i ";"; print "#endif" }'
 check "long file fails at its stray #endif" [ "$(status_of "$vorn" long.c long.out)" = 1 ]
 check "long file's line number" grep -qx 'long.c:40001: ERROR: Too many #endifs' stdout.txt
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -8,19 +8,12 @@ namespace vorn {
 namespace {
 
 // Rows are raw strings: every backslash in them is one backslash of the line.
-struct Row {
-    std::string line;
-    std::string expected;
-};
-
-void check_rows(const std::vector<Row>& rows)
+void check_rows(const std::vector<test::LineCase>& rows)
 {
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.line);
-        std::string line = row.line;
+    test::expect_conversions(rows, [](std::string line) {
         convert_escapes(line);
-        EXPECT_EQ(line, row.expected);
-    }
+        return line;
+    });
 }
 
 TEST(Escapes, HexadecimalBecomesThreeOctalDigits)

@@ -18,11 +18,7 @@ std::string convert(const std::string& line, ScanState start = ScanState::Code)
 
 TEST(LineComment, BecomesBlockComment)
 {
-    struct Row {
-        std::string line;
-        std::string expected;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<test::LineCase> rows = {
         {"x = 1; // count", "x = 1; /* count */"},
         {"//", "/* */"},
         {"/// note", "/*/ note */"},
@@ -34,10 +30,7 @@ TEST(LineComment, BecomesBlockComment)
         {"x = 1;", "x = 1;"},
         {"x = a / b / c;", "x = a / b / c;"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.line);
-        EXPECT_EQ(convert(row.line), row.expected);
-    }
+    test::expect_conversions(rows, [](const std::string& line) { return convert(line); });
 }
 
 TEST(LineComment, LeavesSlashesInLiteralsAndBlockComments)

@@ -20,11 +20,7 @@ std::string replace(const std::string& line, const Options& options = {})
 
 TEST(Trigraphs, EachBecomesItsCharacter)
 {
-    struct Row {
-        std::string line;
-        std::string expected;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<test::LineCase> rows = {
         {"?\?=define SIZE 10", "#define SIZE 10"},
         {"a?\?(i?\?)", "a[i]"},
         {"?\?<?\?>", "{}"},
@@ -35,19 +31,12 @@ TEST(Trigraphs, EachBecomesItsCharacter)
         {"?\?=?\?=", "##"},
         {"/* what?\?! */", "/* what| */"},      // in comments too
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.line);
-        EXPECT_EQ(replace(row.line), row.expected);
-    }
+    test::expect_conversions(rows, [](const std::string& line) { return replace(line); });
 }
 
 TEST(Trigraphs, ScanMovesOnByOneAfterANonTrigraph)
 {
-    struct Row {
-        std::string line;
-        std::string expected;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<test::LineCase> rows = {
         {"?\?\?=", "?#"},
         {"?\?\?\?=", "?\?#"},
         {"?\?x", "?\?x"},
@@ -57,10 +46,7 @@ TEST(Trigraphs, ScanMovesOnByOneAfterANonTrigraph)
         {"a ? b : c", "a ? b : c"},
         {"?\?=?", "#?"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.line);
-        EXPECT_EQ(replace(row.line), row.expected);
-    }
+    test::expect_conversions(rows, [](const std::string& line) { return replace(line); });
 }
 
 TEST(Trigraphs, OffWhenTheOptionIsClear)

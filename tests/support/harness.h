@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/translator.h"
 
@@ -41,5 +43,22 @@ struct TranslateRun {
 };
 
 TranslateRun translate_text(std::string_view input, const Options& options = {});
+
+// One row of a table: a line and what a conversion must make of it.
+struct LineCase {
+    std::string line;
+    std::string expected;
+};
+
+// Checks `convert` (line in, converted line out) against every row, naming
+// the row's line when it fails.
+template <typename Convert>
+void expect_conversions(const std::vector<LineCase>& rows, Convert convert)
+{
+    for (const LineCase& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(convert(row.line), row.expected);
+    }
+}
 
 } // namespace vorn::test
