@@ -6,6 +6,7 @@
 // Words inside string literals and character constants are data and stay;
 // an enum inside a comment stays too, the other keywords there are converted.
 // A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd).
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,42 @@ void for_each_word(const std::string& line, std::string_view word, Wanted wanted
     }
 }
 
+// Where an edit of one occurrence ends in the old line, and where the
+// search for the next occurrence goes on.
+struct Edit {
+    std::size_t end;
+    std::size_t resume;
+};
+
+// Rebuilds `line` in one sweep. For each whole-word `word` that `wanted`
+// accepts, `edit(pos, result)` appends what replaces the old text from `pos`
+// to `result` and says where that text ends, or gives nothing to keep the
+// occurrence as it stands. Returns whether anything changed.
+template <typename Wanted, typename EditFn>
+bool rewrite_words(std::string& line, std::string_view word, Wanted wanted, EditFn edit)
+{
+    std::string result;
+    std::size_t copied = 0;
+    bool changed = false;
+    for_each_word(line, word, wanted, [&](std::size_t pos) {
+        const std::size_t kept = result.size();
+        result.append(line, copied, pos - copied);
+        const std::optional<Edit> done = edit(pos, result);
+        if (!done) {
+            result.resize(kept);
+            return pos + word.size();
+        }
+        copied = done->end;
+        changed = true;
+        return done->resume;
+    });
+    if (!changed)
+        return false;
+    result.append(line, copied);
+    line.swap(result);
+    return true;
+}
+
 // Deletes every whole-word `word` outside literals together with the white
 // space after it. The white space before it stays.
 void delete_qualifier(const Context& ctx, std::string& line, std::string_view word)
@@ -49,26 +86,16 @@ void delete_qualifier(const Context& ctx, std::string& line, std::string_view wo
     if (find_text(line, word) == std::string::npos)
         return;
     const std::vector<Region> regions = classify(ctx, line);
-    std::string result;
-    std::size_t copied = 0;
-    bool changed = false;
-    for_each_word(
+    rewrite_words(
         line, word, [&](std::size_t pos) { return !is_literal(regions[pos]); },
-        [&](std::size_t pos) {
+        [&](std::size_t pos, std::string&) {
             std::size_t end = pos + word.size();
             while (end < line.size() && is_white(line[end]))
                 ++end;
-            result.append(line, copied, pos - copied);
-            copied = end;
-            changed = true;
             // The scan goes on one character into what now stands at the
             // keyword's place, so "const const int" keeps its second word.
-            return end + 1;
+            return std::optional<Edit>(Edit{end, end + 1});
         });
-    if (!changed)
-        return;
-    result.append(line, copied);
-    line.swap(result);
 }
 
 // Position of the ")" after a parenthesised void at `pos`, or npos when the
@@ -113,27 +140,17 @@ void convert_void(const Context& ctx, std::string& line)
     if (find_text(line, "void") == std::string::npos)
         return;
     const std::vector<Region> regions = classify(ctx, line);
-    std::string result;
-    std::size_t copied = 0;
-    bool changed = false;
-    for_each_word(
+    rewrite_words(
         line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
-        [&](std::size_t pos) {
+        [&](std::size_t pos, std::string& result) -> std::optional<Edit> {
             // A cast, not a parameter list: (void) close(fd) must stay compilable.
             const bool remove = is_parenthesised_void(line, pos) && !is_cast(line, closing_paren_of_void(line, pos));
-            if (remove || ctx.options.convert_voids) {
-                result.append(line, copied, pos - copied);
-                if (!remove)
-                    result += "int";
-                copied = pos + 4;
-                changed = true;
-            }
-            return pos + 4;
+            if (!remove && !ctx.options.convert_voids)
+                return std::nullopt;
+            if (!remove)
+                result += "int";
+            return Edit{pos + 4, pos + 4};
         });
-    if (!changed)
-        return;
-    result.append(line, copied);
-    line.swap(result);
 }
 
 // Hands every enumeration in code to convert_enumeration, which says what
@@ -143,23 +160,14 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
     if (!ctx.options.convert_enums || find_text(line, "enum") == std::string::npos)
         return;
     const std::vector<Region> regions = classify(ctx, line);
-    std::string result;
-    std::size_t copied = 0;
-    bool changed = false;
-    for_each_word(
+    const bool changed = rewrite_words(
         line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
-        [&](std::size_t pos) {
-            result.append(line, copied, pos - copied);
-            copied = convert_enumeration(ctx, {line, regions, pos}, result, out);
-            changed = true;
-            return copied;
+        [&](std::size_t pos, std::string& result) {
+            const std::size_t end = convert_enumeration(ctx, {line, regions, pos}, result, out);
+            return std::optional<Edit>(Edit{end, end});
         });
-    if (!changed)
-        return;
-    result.append(line, copied);
-    if (result.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
-        result.clear();
-    line.swap(result);
+    if (changed && line.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
+        line.clear();
 }
 
 } // namespace
