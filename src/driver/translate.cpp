@@ -7,6 +7,7 @@
 // byte of the input is lost.
 #include <istream>
 #include <ostream>
+#include <string>
 
 #include "driver/scan.h"
 #include "driver/translator.h"
@@ -45,19 +46,12 @@ std::string split_at_nul(std::string& line)
 bool read_line(std::istream& in, std::string& line)
 {
     line.clear();
-    std::streambuf* buf = in.rdbuf();
-    if (buf == nullptr)
+    if (!std::getline(in, line))
         return false;
-    for (;;) {
-        int c = buf->sbumpc();
-        if (c == std::char_traits<char>::eof())
-            return !line.empty();
-        if (c == '\n')
-            return true;
-        if (c == '\r' || c == 0x1A)
-            continue;
-        line.push_back(static_cast<char>(c));
-    }
+    // getline stops at a line feed, or at the end of the input with eof set.
+    const bool ended_by_line_feed = !in.eof();
+    std::erase_if(line, [](char c) { return c == '\r' || c == 0x1A; });
+    return ended_by_line_feed || !line.empty();
 }
 
 void translate_file(Context& ctx, std::istream& in, std::ostream& out)
