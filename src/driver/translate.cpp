@@ -61,6 +61,8 @@ void translate_file(Context& ctx, std::istream& in, std::ostream& out)
     ctx.file.line_number = 1;
     ctx.file.if_depth_at_start = ctx.if_depth;
     ctx.file.scan_state = ScanState::Code;
+    ctx.file.presumed_line_offset = 0;
+    ctx.file.presumed_file_name.reset();
 
     std::string line;
     while (read_line(in, line)) {

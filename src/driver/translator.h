@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,13 @@ enum class ScanState {
 
 // What an inlined file gets of its own and its includer gets back afterwards.
 struct FileState {
-    std::string message_file_name; // names the file in diagnostics and __FILE__
+    std::string message_file_name; // names the file in diagnostics (and __FILE__ until a #line)
     std::int64_t line_number = 0;  // 1-based number of the current line
     int elif_count = 0;            // #elif lines converted at the innermost open level
     int if_depth_at_start = 0;     // open conditional levels when the file began
     ScanState scan_state = ScanState::Code; // scanner state at the start of the current line
+    std::int64_t presumed_line_offset = 0;  // what #line adds to line_number for __LINE__
+    std::optional<std::string> presumed_file_name; // what __FILE__ names since a #line gave a name
 };
 
 inline constexpr int max_if_depth = 32;
