@@ -99,6 +99,17 @@ TEST_F(IncludeInline, LineDirectivesStayWithTheirOwnFile)
     EXPECT_EQ(t.messages.str(), "#endif\nmain.c:4: ERROR: Too many #endifs\n");
 }
 
+TEST_F(IncludeInline, BareLabelsLookBackOnlyWithinTheirOwnFile)
+{
+    // The inlined file begins where a statement may begin, whatever its
+    // includer said last; the includer's own look-back comes back after it.
+    std::string body = header("body.h", "first:\nif (y)\n");
+    test::TestContext t(options_);
+    translate(t, "if (x)\n" + include(body) + "\n  inner:\n;\n" + include(body) + "\nafter:\n");
+    EXPECT_EQ(t.out.str(), "if (x)\n" + marker(body) + "first: ;\nif (y)\n\n  inner:\n;\n" + marker(body) +
+                               "first: ;\nif (y)\n\nafter: ;\n");
+}
+
 TEST_F(IncludeInline, NestedFilesGetNestedMarkers)
 {
     std::string leaf = header("leaf.h", "leaf\n");
