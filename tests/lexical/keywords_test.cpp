@@ -83,6 +83,32 @@ TEST(Keywords, VoidCastStaysACast)
     expect_rows({{"(void) close(fd);", "(void) close(fd);"}}, without_voids());
 }
 
+// After a name (not a keyword) a (void) is an empty parameter list, whatever
+// follows it: an attribute, a macro, a second list.
+TEST(Keywords, VoidAfterANameIsAParameterList)
+{
+    expect_rows({
+        {"extern void foo (void) __attribute__((stdcall));", "extern int foo () __attribute__((stdcall));"},
+        {"static void    configError           ( void )        NORETURN;",
+         "static int    configError           (  )        NORETURN;"},
+        {"return TE_FUN(void)();", "return TE_FUN()();"},
+        {"int f(void) PURE { return 0; }", "int f() PURE { return 0; }"},
+        {"x = g(void) - h (void) + k\t(void);", "x = g() - h () + k\t();"},
+        {"#  define CALL f(void) + 1", "#  define CALL f() + 1"}, // not the macro's own name
+        // After ")" or a keyword, or as a macro's replacement, the cast rule holds.
+        {"if (x) (void) f();", "if (x) (int) f();"},
+        {"return (void) g();", "return (int) g();"},
+        {"return(void)g();", "return(int)g();"},
+        {"void (*fp)(void);", "int (*fp)();"},
+        {"x = 2 (void) y;", "x = 2 (int) y;"},
+        {"#define NOTHING (void)0", "#define NOTHING (int)0"},
+        {"#define CAST (void)", "#define CAST (int)"},
+        {"  #  define  CAST(x) (void)(x)", "  #  define  CAST(x) (int)(x)"},
+        {"#define DISCARD(void) x", "#define DISCARD(int) x"}, // still one parameter
+    });
+    expect_rows({{"extern void foo (void) ATTR;", "extern void foo () ATTR;"}}, without_voids());
+}
+
 TEST(Keywords, LeavesLiteralsAloneButConvertsComments)
 {
     expect_rows({
