@@ -1,6 +1,7 @@
-// The keywords K&R C lacks: const, signed and volatile are deleted with the
-// white space after them, a parameter list (void) loses its word, every other
-// void becomes int (unless -v), and each enumeration is handed to
+// The keywords K&R C lacks: const, volatile and signed are deleted with the
+// white space after them (a signed with no char, short, int or long next to
+// it becomes int), a parameter list (void) loses its word, every other void
+// becomes int (unless -v), and each enumeration is handed to
 // convert_enumeration (unless -e):
 //     static const void *copy(void);     becomes     static int *copy();
 // Words inside string literals and character constants are data and stay;
@@ -97,6 +98,74 @@ void delete_qualifier(const Context& ctx, std::string& line, std::string_view wo
                 ++end;
             // The scan goes on one character into what now stands at the
             // keyword's place, so "const const int" keeps its second word.
+            return std::optional<Edit>(Edit{end, end + 1});
+        });
+}
+
+bool is_blank(std::string_view line, const std::vector<Region>& regions, std::size_t pos)
+{
+    return is_white(line[pos]) || is_comment(regions[pos]);
+}
+
+// The word that `signed` combines with: the next word after `pos` (or the
+// previous one before it, going backwards), passing over blanks, comments and
+// a volatile, which this pass deletes as well. Empty when there is none.
+std::string_view neighbouring_word(std::string_view line, const std::vector<Region>& regions, std::size_t pos,
+                                   bool forwards)
+{
+    for (;;) {
+        std::size_t start = pos;
+        std::size_t end = pos;
+        if (forwards) {
+            while (start < line.size() && is_blank(line, regions, start))
+                ++start;
+            end = start;
+            while (end < line.size() && is_ident_char(line[end]))
+                ++end;
+        } else {
+            while (end > 0 && is_blank(line, regions, end - 1))
+                --end;
+            start = end;
+            while (start > 0 && is_ident_char(line[start - 1]))
+                --start;
+        }
+        const std::string_view word = line.substr(start, end - start);
+        if (word != "volatile")
+            return word;
+        pos = forwards ? end : start;
+    }
+}
+
+// True when the signed at `pos` stands next to the type it modifies, as in
+// "signed char" or "long signed"; alone it means signed int.
+bool has_type_word(std::string_view line, const std::vector<Region>& regions, std::size_t pos)
+{
+    constexpr std::array<std::string_view, 4> type_words = {"char", "short", "int", "long"};
+    const auto is_type_word = [&](std::string_view word) {
+        return std::find(type_words.begin(), type_words.end(), word) != type_words.end();
+    };
+    return is_type_word(neighbouring_word(line, regions, pos + 6, true)) ||
+           is_type_word(neighbouring_word(line, regions, pos, false));
+}
+
+// signed goes with the white space after it where a type word stands next to
+// it; alone it becomes int, since deleting it would leave no type at all:
+// "signed f0 : 5;" gives "int f0 : 5;", "(signed) x" gives "(int) x".
+void convert_signed(const Context& ctx, std::string& line)
+{
+    if (find_text(line, "signed") == std::string::npos)
+        return;
+    const std::vector<Region> regions = classify(ctx, line);
+    rewrite_words(
+        line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
+        [&](std::size_t pos, std::string& result) {
+            if (!has_type_word(line, regions, pos)) {
+                result += "int";
+                return std::optional<Edit>(Edit{pos + 6, pos + 6});
+            }
+            std::size_t end = pos + 6;
+            while (end < line.size() && is_white(line[end]))
+                ++end;
             return std::optional<Edit>(Edit{end, end + 1});
         });
 }
@@ -247,7 +316,7 @@ void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
     // "void f(enum color c)" has its parameter rewritten first.
     delete_qualifier(ctx, line, "const");
     convert_enumerations(ctx, line, out);
-    delete_qualifier(ctx, line, "signed");
+    convert_signed(ctx, line);
     convert_void(ctx, line);
     delete_qualifier(ctx, line, "volatile");
 }

@@ -46,6 +46,27 @@ TEST(Keywords, DeletesQualifiersWithTheWhiteSpaceAfterThem)
     });
 }
 
+// signed alone means signed int: deleting it would leave no type.
+TEST(Keywords, SignedAloneBecomesInt)
+{
+    expect_rows({
+        {"struct s { signed f0 : 5; signed f1:3; };", "struct s { int f0 : 5; int f1:3; };"},
+        {"signed y = 3;", "int y = 3;"},
+        {"x = (signed) x; n = sizeof(signed);", "x = (int) x; n = sizeof(int);"},
+        {"static signed", "static int"}, // the type word, if any, is on a later line
+        {"signed /* int */ x;", "int /* int */ x;"},
+        {"static volatile signed g;", "static int g;"},
+        {"int f(unsigned a, signed b)", "int f(unsigned a, int b)"},
+        // Next to char, short, int or long it goes as before, with the blanks after it.
+        {"signed char c;", "char c;"},
+        {"signed long l; signed short s; signed  int i;", "long l; short s; int i;"},
+        {"signed /* small */ char c;", "/* small */ char c;"},
+        {"signed\tvolatile int v;", "int v;"}, // volatile goes too: it is no type
+        {"long signed l; char signed c; int volatile signed i;", "long l; char c; int i;"},
+        {"signed_t x; s = \"signed\";", "signed_t x; s = \"signed\";"},
+    });
+}
+
 TEST(Keywords, VoidBecomesIntOrLeavesAParameterList)
 {
     expect_rows({
