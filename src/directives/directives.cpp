@@ -255,6 +255,7 @@ bool is_decimal_text(std::string_view text)
 // compiler and changes nothing.
 void set_presumed_line(Context& ctx, std::string_view line, std::string_view name)
 {
+    // A marker's number is its "name"; a #line's operands follow the word.
     const bool marker = is_decimal_text(name);
     const std::size_t operands = marker ? 1 : 1 + name.size();
     std::optional<LineSetting> setting = parse_line_setting(line, operands, marker);
