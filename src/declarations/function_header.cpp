@@ -4,7 +4,8 @@
 // followed by "int (*cb)();" and "char *s;". A declaration ("int f(int a);")
 // only loses its parameter list. The header is recognised by its shape alone;
 // a line without that shape (a body brace on the line, "...", a statement
-// with else or return, a list already in K&R form) is left as it is.
+// with else or return, a list already in K&R form) is left as it is, and so
+// is a prototype wrapped in a macro that drops it for K&R, "f OF((int a));".
 #include "declarations/function_header.h"
 
 #include <algorithm>
@@ -195,6 +196,18 @@ std::string rebuild_header(std::string_view line, const HeaderShape& shape, cons
     return result;
 }
 
+// True when the parameter list is a macro's argument, as in
+// "int deflate OF((z_streamp strm, int flush));": the macro itself drops the
+// prototype for K&R compilers, and emptying its argument would leave
+// "deflate OF();", which an ANSI compiler reads as "int deflate;".
+bool is_wrapped_prototype(std::string_view line, const HeaderShape& shape)
+{
+    std::size_t next = shape.open + 1;
+    while (next < shape.close && is_white(line[next]))
+        ++next;
+    return line[next] == '(';
+}
+
 } // namespace
 
 bool is_function_header(std::string_view line)
@@ -238,7 +251,7 @@ void convert_function_header(Context& ctx, std::string& line)
     if (find_text(line, "(") == std::string::npos)
         return;
     const std::optional<HeaderShape> shape = match_header(line);
-    if (!shape)
+    if (!shape || is_wrapped_prototype(line, *shape))
         return;
     if (line.find(';') != std::string::npos) {
         line.erase(shape->open + 1, shape->close - shape->open - 1);

@@ -1,12 +1,15 @@
 // Directive lines: blanks around the '#' removed, #elif chains and single
 // defined tests turned into what K&R preprocessors know, the nesting of
-// conditionals tracked, #define operators warned about, #include handed on:
+// conditionals tracked, #define operators warned about, #include handed on,
+// and the line number and file name that #line sets kept for __LINE__:
 //     "  #  elif defined(C)"   becomes   "#else" (written first), "#ifdef C"
 // A directive is known by the name right after its '#'; text elsewhere on the
 // line never opens or closes a level. Compound conditions stay as written,
 // and a line that begins inside a block comment is no directive at all.
+#include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "directives/directives.h"
@@ -153,6 +156,116 @@ void warn_define_operators(Context& ctx, const std::string& line)
         report_warning(ctx, line, "'#' String literal operator not converted");
 }
 
+// What a #line directive or a preprocessor's line marker says: the number of
+// the next line and, when it names one, the file's name as written.
+struct LineSetting {
+    std::int64_t number = 0;
+    std::optional<std::string_view> file_name;
+};
+
+// The largest line number compilers take; a larger one is left to them.
+constexpr std::int64_t max_line_number = 2147483647;
+
+// Passes over white space and comments; a comment that does not close on the
+// line runs to its end.
+std::size_t skip_blanks(std::string_view line, std::size_t pos)
+{
+    for (;;) {
+        pos = skip_white(line, pos);
+        if (line.substr(pos, 2) != "/*")
+            return pos;
+        const std::size_t close = line.find("*/", pos + 2);
+        if (close == std::string_view::npos)
+            return line.size();
+        pos = close + 2;
+    }
+}
+
+// The decimal number at `pos`, which then moves past it. Nothing when the
+// digits run on into a word ("100abc") or spell too large a number.
+std::optional<std::int64_t> parse_decimal(std::string_view line, std::size_t& pos)
+{
+    std::size_t end = pos;
+    std::int64_t value = 0;
+    for (; end < line.size() && line[end] >= '0' && line[end] <= '9'; ++end) {
+        value = value * 10 + (line[end] - '0');
+        if (value > max_line_number)
+            return std::nullopt;
+    }
+    if (end == pos || (end < line.size() && (is_ident_char(line[end]) || line[end] == '.')))
+        return std::nullopt;
+    pos = end;
+    return value;
+}
+
+// The text between the quotes of the string literal at `pos`, which then
+// moves past it; a backslash takes the next character with it.
+std::optional<std::string_view> parse_file_name(std::string_view line, std::size_t& pos)
+{
+    if (pos >= line.size() || line[pos] != '"')
+        return std::nullopt;
+    for (std::size_t end = pos + 1; end < line.size(); ++end) {
+        if (line[end] == '\\') {
+            ++end;
+        } else if (line[end] == '"') {
+            std::string_view name = line.substr(pos + 1, end - pos - 1);
+            pos = end + 1;
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+// Reads "NUMBER" or "NUMBER "NAME"" from `pos` to the end of the line. A
+// marker, as preprocessors write them, may carry numeric flags after the
+// name ("# 1 "f.h" 1 3 4"); they say nothing about the lines that follow.
+std::optional<LineSetting> parse_line_setting(std::string_view line, std::size_t pos, bool marker)
+{
+    LineSetting setting;
+    pos = skip_blanks(line, pos);
+    std::optional<std::int64_t> number = parse_decimal(line, pos);
+    if (!number)
+        return std::nullopt;
+    setting.number = *number;
+    pos = skip_blanks(line, pos);
+    if (pos < line.size()) {
+        setting.file_name = parse_file_name(line, pos);
+        if (!setting.file_name)
+            return std::nullopt;
+        pos = skip_blanks(line, pos);
+    }
+    while (marker && pos < line.size()) {
+        if (!parse_decimal(line, pos))
+            return std::nullopt;
+        pos = skip_blanks(line, pos);
+    }
+    if (pos < line.size())
+        return std::nullopt;
+    return setting;
+}
+
+bool is_decimal_text(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "#line 1000 "gen.c"" (or the marker "# 1000 "gen.c"") makes the next line
+// line 1000 of gen.c for __LINE__ and __FILE__; diagnostics keep counting
+// the lines as they are. A #line that takes some other form is left to the
+// compiler and changes nothing.
+void set_presumed_line(Context& ctx, std::string_view line, std::string_view name)
+{
+    // A marker's number is its "name"; a #line's operands follow the word.
+    const bool marker = is_decimal_text(name);
+    const std::size_t operands = marker ? 1 : 1 + name.size();
+    std::optional<LineSetting> setting = parse_line_setting(line, operands, marker);
+    if (!setting)
+        return;
+    ctx.file.presumed_line_offset = setting->number - (ctx.file.line_number + 1);
+    if (setting->file_name)
+        ctx.file.presumed_file_name = std::string(*setting->file_name);
+}
+
 } // namespace
 
 void convert_directives(Context& ctx, std::string& line, std::ostream& out)
@@ -178,6 +291,8 @@ void convert_directives(Context& ctx, std::string& line, std::ostream& out)
             inline_include(ctx, line, out);
     } else if (name == "define") {
         warn_define_operators(ctx, line);
+    } else if (name == "line" || is_decimal_text(name)) {
+        set_presumed_line(ctx, line, name);
     }
 }
 

@@ -3,7 +3,8 @@
 //     printf("%s:%d", __FILE__, __LINE__);   becomes   printf("%s:%d", "main.c", 12);
 // Only whole identifiers are replaced (MY__LINE__X stays), and never inside a
 // string literal or a character constant: puts("at __TIME__") stays as it is.
-// Comments and directive lines are expanded like any other text.
+// Comments and directive lines are expanded like any other text. After a
+// #line, __LINE__ and __FILE__ count on from the line and name it gave.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,10 +26,11 @@ std::string quoted(const std::string& text)
 // The value of the predefined macro `word`, or nothing for any other word.
 std::optional<std::string> macro_value(const Context& ctx, std::string_view word)
 {
+    // Both as a compiler gives them: after a #line, the line and the name it set.
     if (word == "__FILE__")
-        return quoted(ctx.file.message_file_name);
+        return quoted(ctx.file.presumed_file_name.value_or(ctx.file.message_file_name));
     if (word == "__LINE__")
-        return std::to_string(ctx.file.line_number);
+        return std::to_string(ctx.file.line_number + ctx.file.presumed_line_offset);
     if (word == "__DATE__")
         return quoted(ctx.date_text);
     if (word == "__TIME__")

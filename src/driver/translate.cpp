@@ -22,7 +22,7 @@ void run_passes(Context& ctx, std::string& line, std::ostream& out)
     convert_directives(ctx, line, out);
     convert_keywords(ctx, line, out);
     aggregate_init_to_static(line);
-    convert_bare_label(line);
+    convert_bare_label(ctx, line);
     expand_predefined_macros(ctx, line);
     replace_trigraphs(ctx, line);
     convert_escapes(line);
@@ -61,6 +61,10 @@ void translate_file(Context& ctx, std::istream& in, std::ostream& out)
     ctx.file.line_number = 1;
     ctx.file.if_depth_at_start = ctx.if_depth;
     ctx.file.scan_state = ScanState::Code;
+    ctx.file.presumed_line_offset = 0;
+    ctx.file.presumed_file_name.reset();
+    ctx.file.at_statement_boundary = true;
+    ctx.file.directive_continued_on = 0;
 
     std::string line;
     while (read_line(in, line)) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,15 @@ enum class ScanState {
 
 // What an inlined file gets of its own and its includer gets back afterwards.
 struct FileState {
-    std::string message_file_name; // names the file in diagnostics and __FILE__
+    std::string message_file_name; // names the file in diagnostics (and __FILE__ until a #line)
     std::int64_t line_number = 0;  // 1-based number of the current line
     int elif_count = 0;            // #elif lines converted at the innermost open level
     int if_depth_at_start = 0;     // open conditional levels when the file began
     ScanState scan_state = ScanState::Code; // scanner state at the start of the current line
+    std::int64_t presumed_line_offset = 0;  // what #line adds to line_number for __LINE__
+    std::optional<std::string> presumed_file_name; // what __FILE__ names since a #line gave a name
+    bool at_statement_boundary = true; // the code above ends a statement (or there is none)
+    std::int64_t directive_continued_on = 0; // line a directive goes on to after a final backslash
 };
 
 inline constexpr int max_if_depth = 32;
@@ -84,8 +89,8 @@ void convert_directives(Context& ctx, std::string& line, std::ostream& out);
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out);
 // 4. Initialised local arrays, structures and unions become static.
 void aggregate_init_to_static(std::string& line);
-// 5. A label alone on its line gets an empty statement.
-void convert_bare_label(std::string& line);
+// 5. A label alone on its line, where a statement may begin, gets an empty statement.
+void convert_bare_label(Context& ctx, std::string& line);
 // 6. __FILE__, __LINE__, __DATE__ and __TIME__ are replaced by their values.
 void expand_predefined_macros(const Context& ctx, std::string& line);
 // 7. Trigraphs are replaced by the characters they stand for.

@@ -6,7 +6,8 @@
 // Members take the values C gives them; an initialiser that is not an integer
 // literal or an earlier member is written as its own text in parentheses. An
 // enumeration with no declarator removes only its own text. A member list
-// that does not close on its line is left alone with a warning.
+// that does not close on its line, or that begins on a later one ("enum color"
+// alone), is left alone with a warning.
 #include "lexical/enumerations.h"
 
 #include <climits>
@@ -252,21 +253,30 @@ std::size_t remove_enumeration(const EnumerationSite& site, std::size_t end, std
     return end;
 }
 
+// Leaves the rest of the line from the keyword as it stands, with a warning.
+std::size_t leave_multi_line(Context& ctx, const EnumerationSite& site, std::string& result)
+{
+    result.append(site.line, site.keyword);
+    report_warning(ctx, result, "Multi-line enum not converted");
+    return site.line.size();
+}
+
 } // namespace
 
 std::size_t convert_enumeration(Context& ctx, const EnumerationSite& site, std::string& result, std::ostream& out)
 {
     const std::string_view line = site.line;
     const std::size_t after_tag = end_of_tag(site);
+    // Nothing after the keyword or tag: the member list begins on a later
+    // line, and removing "enum color" would leave a bare "{ A, B };".
+    if (skip_blanks(site, after_tag) == line.size())
+        return leave_multi_line(ctx, site, result);
     const std::size_t open = find_member_list(site, after_tag);
     std::size_t declarator = skip_white(line, after_tag);
     if (open != std::string::npos) {
         const std::size_t close = find_code_char(site, '}', open + 1);
-        if (close == std::string::npos) {
-            result.append(line, site.keyword);
-            report_warning(ctx, result, "Multi-line enum not converted");
-            return line.size();
-        }
+        if (close == std::string::npos)
+            return leave_multi_line(ctx, site, result);
         write_members(site, open, close, out);
         declarator = skip_white(line, close + 1);
     }

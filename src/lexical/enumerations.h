@@ -25,9 +25,10 @@ struct EnumerationSite {
 // Converts the enumeration at `site`: writes one "#define" line per member
 // of a one-line member list to `out`, appends to `result` what replaces the
 // text from the keyword on, and returns the position in the line where
-// copying goes on. A member list that does not close on the line draws the
-// warning "Multi-line enum not converted"; then the rest of the line is
-// appended unchanged and the line's length is returned.
+// copying goes on. A member list that does not close on the line, or a line
+// that ends after the keyword or tag, draws the warning "Multi-line enum not
+// converted"; then the rest of the line is appended unchanged and the line's
+// length is returned.
 std::size_t convert_enumeration(Context& ctx, const EnumerationSite& site, std::string& result, std::ostream& out);
 
 } // namespace vorn

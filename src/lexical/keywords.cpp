@@ -1,11 +1,15 @@
-// The keywords K&R C lacks: const, signed and volatile are deleted with the
-// white space after them, a parameter list (void) loses its word, every other
-// void becomes int (unless -v), and each enumeration is handed to
+// The keywords K&R C lacks: const, volatile and signed are deleted with the
+// white space after them (a signed with no char, short, int or long next to
+// it becomes int), a parameter list (void) loses its word, every other void
+// becomes int (unless -v), and each enumeration is handed to
 // convert_enumeration (unless -e):
 //     static const void *copy(void);     becomes     static int *copy();
 // Words inside string literals and character constants are data and stay;
 // an enum inside a comment stays too, the other keywords there are converted.
-// A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd).
+// A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd);
+// a (void) right after a name is always a list: f(void) NORETURN gives f() NORETURN.
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -98,26 +102,123 @@ void delete_qualifier(const Context& ctx, std::string& line, std::string_view wo
         });
 }
 
-// Position of the ")" after a parenthesised void at `pos`, or npos when the
-// word does not stand alone between parentheses.
-std::size_t closing_paren_of_void(std::string_view line, std::size_t pos)
+bool is_blank(std::string_view line, const std::vector<Region>& regions, std::size_t pos)
+{
+    return is_white(line[pos]) || is_comment(regions[pos]);
+}
+
+// The word that `signed` combines with: the next word after `pos` (or the
+// previous one before it, going backwards), passing over blanks, comments and
+// a volatile, which this pass deletes as well. Empty when there is none.
+std::string_view neighbouring_word(std::string_view line, const std::vector<Region>& regions, std::size_t pos,
+                                   bool forwards)
+{
+    for (;;) {
+        std::size_t start = pos;
+        std::size_t end = pos;
+        if (forwards) {
+            while (start < line.size() && is_blank(line, regions, start))
+                ++start;
+            end = start;
+            while (end < line.size() && is_ident_char(line[end]))
+                ++end;
+        } else {
+            while (end > 0 && is_blank(line, regions, end - 1))
+                --end;
+            start = end;
+            while (start > 0 && is_ident_char(line[start - 1]))
+                --start;
+        }
+        const std::string_view word = line.substr(start, end - start);
+        if (word != "volatile")
+            return word;
+        pos = forwards ? end : start;
+    }
+}
+
+// True when the signed at `pos` stands next to the type it modifies, as in
+// "signed char" or "long signed"; alone it means signed int.
+bool has_type_word(std::string_view line, const std::vector<Region>& regions, std::size_t pos)
+{
+    constexpr std::array<std::string_view, 4> type_words = {"char", "short", "int", "long"};
+    const auto is_type_word = [&](std::string_view word) {
+        return std::find(type_words.begin(), type_words.end(), word) != type_words.end();
+    };
+    return is_type_word(neighbouring_word(line, regions, pos + 6, true)) ||
+           is_type_word(neighbouring_word(line, regions, pos, false));
+}
+
+// signed goes with the white space after it where a type word stands next to
+// it; alone it becomes int, since deleting it would leave no type at all:
+// "signed f0 : 5;" gives "int f0 : 5;", "(signed) x" gives "(int) x".
+void convert_signed(const Context& ctx, std::string& line)
+{
+    if (find_text(line, "signed") == std::string::npos)
+        return;
+    const std::vector<Region> regions = classify(ctx, line);
+    rewrite_words(
+        line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
+        [&](std::size_t pos, std::string& result) {
+            if (!has_type_word(line, regions, pos)) {
+                result += "int";
+                return std::optional<Edit>(Edit{pos + 6, pos + 6});
+            }
+            std::size_t end = pos + 6;
+            while (end < line.size() && is_white(line[end]))
+                ++end;
+            return std::optional<Edit>(Edit{end, end + 1});
+        });
+}
+
+// The parentheses around a void that stands alone between them.
+struct VoidParens {
+    std::size_t open;
+    std::size_t close;
+};
+
+std::optional<VoidParens> parens_of_void(std::string_view line, std::size_t pos)
 {
     if (pos == 0)
-        return std::string::npos;
+        return std::nullopt;
     std::size_t before = pos - 1;
     while (before > 0 && is_white(line[before]))
         --before;
     if (line[before] != '(')
-        return std::string::npos;
+        return std::nullopt;
     std::size_t after = pos + 4;
     while (after < line.size() && is_white(line[after]))
         ++after;
-    return after < line.size() && line[after] == ')' ? after : std::string::npos;
+    if (after == line.size() || line[after] != ')')
+        return std::nullopt;
+    return VoidParens{before, after};
 }
 
-bool is_parenthesised_void(std::string_view line, std::size_t pos)
+// The 32 keywords of C89: after one of them a "(" is no parameter list.
+constexpr std::array<std::string_view, 32> c89_keywords = {
+    "auto", "break", "case", "char", "const", "continue", "default", "do",
+    "double", "else", "enum", "extern", "float", "for", "goto", "if",
+    "int", "long", "register", "return", "short", "signed", "sizeof", "static",
+    "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while",
+};
+
+bool is_c89_keyword(std::string_view word)
 {
-    return closing_paren_of_void(line, pos) != std::string::npos;
+    return std::find(c89_keywords.begin(), c89_keywords.end(), word) != c89_keywords.end();
+}
+
+// True when the name starting at `start` is the one a #define defines.
+bool is_defined_macro_name(std::string_view line, std::size_t start)
+{
+    std::size_t end = start;
+    while (end > 0 && is_white(line[end - 1]))
+        --end;
+    constexpr std::string_view define = "define";
+    if (end < define.size() || line.substr(end - define.size(), define.size()) != define)
+        return false;
+    std::size_t hash = end - define.size();
+    while (hash > 0 && is_white(line[hash - 1]))
+        --hash;
+    return hash > 0 && line[hash - 1] == '#' && line.find_first_not_of(" \t\n\v\f\r") == hash - 1;
 }
 
 // True when what follows the ")" at `close` can begin an operand, which makes
@@ -133,6 +234,42 @@ bool is_cast(std::string_view line, std::size_t close)
     return is_ident_char(c) || std::string_view("(*&!~-+\"'").find(c) != std::string_view::npos;
 }
 
+// What stands before the "(" of a parenthesised void, on the same line.
+enum class Before {
+    Name,      // a function's or a macro's name: the parentheses hold its parameters
+    MacroName, // the name a #define defines: a (void) after it begins the replacement
+    Other,     // a keyword, a ")", a number, nothing: what follows decides
+};
+
+Before what_precedes(std::string_view line, std::size_t open)
+{
+    std::size_t end = open;
+    while (end > 0 && is_white(line[end - 1]))
+        --end;
+    std::size_t start = end;
+    while (start > 0 && is_ident_char(line[start - 1]))
+        --start;
+    const std::string_view word = line.substr(start, end - start);
+    if (word.empty() || (word[0] >= '0' && word[0] <= '9') || is_c89_keyword(word))
+        return Before::Other;
+    return is_defined_macro_name(line, start) ? Before::MacroName : Before::Name;
+}
+
+// True when the parenthesised void is an empty parameter list rather than a
+// cast. A cast must stay one: (void) close(fd) must stay compilable.
+bool is_empty_parameter_list(std::string_view line, const VoidParens& parens)
+{
+    switch (what_precedes(line, parens.open)) {
+    case Before::Name:
+        return true;
+    case Before::MacroName:
+        return false;
+    case Before::Other:
+        break;
+    }
+    return !is_cast(line, parens.close);
+}
+
 // A parameter list (void) loses the word; every other void becomes int when
 // convert_voids is set. The white space around the word stays.
 void convert_void(const Context& ctx, std::string& line)
@@ -143,8 +280,8 @@ void convert_void(const Context& ctx, std::string& line)
     rewrite_words(
         line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string& result) -> std::optional<Edit> {
-            // A cast, not a parameter list: (void) close(fd) must stay compilable.
-            const bool remove = is_parenthesised_void(line, pos) && !is_cast(line, closing_paren_of_void(line, pos));
+            const std::optional<VoidParens> parens = parens_of_void(line, pos);
+            const bool remove = parens && is_empty_parameter_list(line, *parens);
             if (!remove && !ctx.options.convert_voids)
                 return std::nullopt;
             if (!remove)
@@ -179,7 +316,7 @@ void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
     // "void f(enum color c)" has its parameter rewritten first.
     delete_qualifier(ctx, line, "const");
     convert_enumerations(ctx, line, out);
-    delete_qualifier(ctx, line, "signed");
+    convert_signed(ctx, line);
     convert_void(ctx, line);
     delete_qualifier(ctx, line, "volatile");
 }

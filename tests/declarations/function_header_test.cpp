@@ -114,6 +114,12 @@ TEST(FunctionHeader, LeavesLinesWithoutTheShapeAlone)
         "int f(  )",
         "int f(unsigned)",                // the first declaration has no name
         "int f(a, int b)",
+        // A prototype that is a macro's argument: the macro drops it for K&R.
+        "ZEXTERN int ZEXPORT deflate OF((z_streamp strm, int flush));",
+        "int foo __P((int a, char *b));",
+        "int foo __P( (int a, char *b) );",
+        "int foo P((int a, char *b))",
+        "int none OF(());",
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);

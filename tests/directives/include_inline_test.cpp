@@ -86,6 +86,30 @@ TEST_F(IncludeInline, IncluderGetsItsFileStateBack)
     EXPECT_EQ(t.ctx.include_depth, 0);
 }
 
+TEST_F(IncludeInline, LineDirectivesStayWithTheirOwnFile)
+{
+    // The inlined file counts from its own line 1 under its own name until
+    // its own #line; the includer's presumed line and name come back after.
+    std::string gen = header("gen.h", "__FILE__ __LINE__\n#line 70 \"h.gen\"\n__FILE__ __LINE__\n");
+    test::TestContext t(options_);
+    translate(t, "#line 100 \"m.gen\"\n" + include(gen) + "\n__FILE__ __LINE__\n#endif\n");
+    EXPECT_EQ(t.out.str(), "#line 100 \"m.gen\"\n" + marker(gen) + "\"" + gen +
+                               "\" 1\n#line 70 \"h.gen\"\n\"h.gen\" 70\n\n\"m.gen\" 101\n#endif\n");
+    // Diagnostics name the real file and line all along.
+    EXPECT_EQ(t.messages.str(), "#endif\nmain.c:4: ERROR: Too many #endifs\n");
+}
+
+TEST_F(IncludeInline, BareLabelsLookBackOnlyWithinTheirOwnFile)
+{
+    // The inlined file begins where a statement may begin, whatever its
+    // includer said last; the includer's own look-back comes back after it.
+    std::string body = header("body.h", "first:\nif (y)\n");
+    test::TestContext t(options_);
+    translate(t, "if (x)\n" + include(body) + "\n  inner:\n;\n" + include(body) + "\nafter:\n");
+    EXPECT_EQ(t.out.str(), "if (x)\n" + marker(body) + "first: ;\nif (y)\n\n  inner:\n;\n" + marker(body) +
+                               "first: ;\nif (y)\n\nafter: ;\n");
+}
+
 TEST_F(IncludeInline, NestedFilesGetNestedMarkers)
 {
     std::string leaf = header("leaf.h", "leaf\n");

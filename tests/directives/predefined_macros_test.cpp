@@ -83,5 +83,52 @@ TEST(PredefinedMacros, UsesTheCurrentFileState)
     EXPECT_EQ(test::translate_text("a\n\n__LINE__\n").output, "a\n\n3\n");
 }
 
+// Each input is a whole file; the output shows what __LINE__ and __FILE__
+// became on the lines after a #line or a marker.
+TEST(PredefinedMacros, CountOnFromALineDirective)
+{
+    const std::vector<test::LineCase> rows = {
+        {"#line 1000\n#if 1000 != __LINE__\n#error\n#endif\n",
+         "#line 1000\n#if 1000 != 1000\n#error\n#endif\n"},
+        {"#line 1000 \"gen.c\"\n__LINE__ __FILE__\n\n__LINE__\n",
+         "#line 1000 \"gen.c\"\n1000 \"gen.c\"\n\n1002\n"},
+        {"a\n#line 7\nb\n#line 1 \"x.c\"\n#line 40\n__FILE__ __LINE__\n",
+         "a\n#line 7\nb\n#line 1 \"x.c\"\n#line 40\n\"x.c\" 40\n"}, // a later #line keeps the name
+        {"#line 3 \"dir\\\\a\\\"b.c\"\n__FILE__\n", "#line 3 \"dir\\\\a\\\"b.c\"\n\"dir\\\\a\\\"b.c\"\n"}, // as written
+        {"#line 5 \"\"\n__FILE__\n", "#line 5 \"\"\n\"\"\n"},
+        {"  #  line  010\"a.c\" /* moved */ // here\n__LINE__\n",
+         "#line  010\"a.c\" /* moved */ /* here */\n10\n"},
+        {"#line /* where */ 8 /* runs on\n__LINE__\n", "#line /* where */ 8 /* runs on\n8\n"},
+        {"#line 2147483647\n__LINE__\n__LINE__\n", "#line 2147483647\n2147483647\n2147483648\n"},
+        // The markers preprocessors write; flags after the name say nothing.
+        {"# 1000 \"gen.c\"\n__LINE__ __FILE__\n", "#1000 \"gen.c\"\n1000 \"gen.c\"\n"},
+        {"# 1 \"f.h\" 1 3 4\n__LINE__ __FILE__\n", "#1 \"f.h\" 1 3 4\n1 \"f.h\"\n"},
+        {"#50\n__LINE__\n", "#50\n50\n"},
+        // Other operands are the compiler's business: nothing changes.
+        {"#line N\n__LINE__\n", "#line N\n2\n"},
+        {"#line 10 F\n__LINE__\n", "#line 10 F\n2\n"},
+        {"#line 10 \"a.c\" 3\n__LINE__\n", "#line 10 \"a.c\" 3\n2\n"},
+        {"#line 10 \"a.c\" \"b.c\"\n__LINE__\n", "#line 10 \"a.c\" \"b.c\"\n2\n"},
+        {"#line 10 \"a.c\n__LINE__\n", "#line 10 \"a.c\n2\n"},
+        {"#line 0x10\n__LINE__\n", "#line 0x10\n2\n"},
+        {"#line 10abc\n#line 1.5\n__LINE__\n", "#line 10abc\n#line 1.5\n3\n"},
+        {"#line -1\n#line\n__LINE__\n", "#line -1\n#line\n3\n"},
+        {"#line 2147483648\n__LINE__\n", "#line 2147483648\n2\n"},
+        {"#line 99999999999999999999999\n__LINE__\n", "#line 99999999999999999999999\n2\n"},
+        {"# 1 \"f.h\" x\n__LINE__ __FILE__\n", "#1 \"f.h\" x\n2 \"main.c\"\n"},
+        {"#lines 10\n#line10\n__LINE__\n", "#lines 10\n#line10\n3\n"},
+        {"/*\n#line 10\n*/ __LINE__\n", "/*\n#line 10\n*/ 3\n"}, // commented out
+        {"x = 1; #line 10\n__LINE__\n", "x = 1; #line 10\n2\n"},
+    };
+    test::expect_conversions(rows, [](const std::string& input) { return test::translate_text(input).output; });
+}
+
+TEST(PredefinedMacros, DiagnosticsKeepTheRealFileAndLine)
+{
+    test::TranslateRun run = test::translate_text("#line 500 \"gen.c\"\nenum e {\nx = __LINE__;\n");
+    EXPECT_EQ(run.output, "#line 500 \"gen.c\"\nenum e {\nx = 501;\n");
+    EXPECT_EQ(run.messages, "enum e {\nmain.c:2: WARNING: Multi-line enum not converted\n");
+}
+
 } // namespace
 } // namespace vorn

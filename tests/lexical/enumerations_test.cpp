@@ -73,6 +73,8 @@ TEST(Enumerations, DeclaratorsBecomeIntDeclarations)
         {"int f(enum color c)", "int f(int c)", ""},
         {"int f(enum color c, enum shade s);", "int f(int c, int s);", ""},
         {"enum color *p;", "int *p;", ""},
+        {"enum fred x;", "int x;", ""},
+        {"enum color c, *p;", "int c, *p;", ""},
         {"enum { A } *const_p, **q;", "int *const_p, **q;", "#define A 0\n"},
         {"n = sizeof(enum color);", "n = sizeof(int );", ""},
     });
@@ -82,8 +84,7 @@ TEST(Enumerations, WithoutDeclaratorOnlyTheEnumerationGoes)
 {
     expect_rows({
         {"enum color;", "", ""},
-        {"enum color", "", ""},
-        {"typedef enum", "typedef", ""},
+        {"enum efoo; int x;", "int x;", ""},
         {"int x; enum { A };", "int x;", "#define A 0\n"},
         {"enum { A }; int y;", "int y;", "#define A 0\n"},
         {"int x; enum { A }; int y;", "int x; int y;", "#define A 0\n"},
@@ -104,6 +105,16 @@ TEST(Enumerations, MultiLineMemberListsAreLeftWithAWarning)
         {"typedef enum {", ""},
         {"enum color { RED, GREEN,", ""},
         {"enum { A = '}',", ""}, // the brace in the constant does not close the list
+        // The member list begins on a later line: only blanks or a comment
+        // follow the keyword or the tag.
+        {"enum fred", ""},
+        {"typedef enum color", ""},
+        {"typedef enum", ""},
+        {"enum", ""},
+        {"  static enum color  ", ""},
+        {"enum color /* the palette */", ""},
+        {"typedef enum /* runs on", ""},
+        {"enum /* no tag */ \t", ""},
     };
     for (const WarnRow& row : rows) {
         SCOPED_TRACE(row.line);
@@ -130,6 +141,19 @@ TEST(Enumerations, BodyBraceIsNoMemberList)
         {"void paint(enum color c, int n) { draw(c, n); }", "int paint(int c, int n) { draw(c, n); }", ""},
         {"enum /* tag */ color { RED };", "", "#define RED 0\n"},
     });
+}
+
+TEST(Enumerations, MemberListOnTheNextLinePassesThroughTheLoop)
+{
+    const std::string input = "typedef enum color\n"
+                              "{ RED, GREEN } color;\n"
+                              "enum\n"
+                              "{ A, B };\n";
+    test::TranslateRun run = test::translate_text(input);
+    EXPECT_EQ(run.output, input);
+    EXPECT_EQ(run.messages, "typedef enum color\nmain.c:1: WARNING: Multi-line enum not converted\n"
+                            "enum\nmain.c:3: WARNING: Multi-line enum not converted\n");
+    EXPECT_EQ(run.exit_status, 0);
 }
 
 TEST(Enumerations, MemberListSpanningLinesPassesThroughTheLoop)

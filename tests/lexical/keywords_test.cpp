@@ -46,6 +46,27 @@ TEST(Keywords, DeletesQualifiersWithTheWhiteSpaceAfterThem)
     });
 }
 
+// signed alone means signed int: deleting it would leave no type.
+TEST(Keywords, SignedAloneBecomesInt)
+{
+    expect_rows({
+        {"struct s { signed f0 : 5; signed f1:3; };", "struct s { int f0 : 5; int f1:3; };"},
+        {"signed y = 3;", "int y = 3;"},
+        {"x = (signed) x; n = sizeof(signed);", "x = (int) x; n = sizeof(int);"},
+        {"static signed", "static int"}, // the type word, if any, is on a later line
+        {"signed /* int */ x;", "int /* int */ x;"},
+        {"static volatile signed g;", "static int g;"},
+        {"int f(unsigned a, signed b)", "int f(unsigned a, int b)"},
+        // Next to char, short, int or long it goes as before, with the blanks after it.
+        {"signed char c;", "char c;"},
+        {"signed long l; signed short s; signed  int i;", "long l; short s; int i;"},
+        {"signed /* small */ char c;", "/* small */ char c;"},
+        {"signed\tvolatile int v;", "int v;"}, // volatile goes too: it is no type
+        {"long signed l; char signed c; int volatile signed i;", "long l; char c; int i;"},
+        {"signed_t x; s = \"signed\";", "signed_t x; s = \"signed\";"},
+    });
+}
+
 TEST(Keywords, VoidBecomesIntOrLeavesAParameterList)
 {
     expect_rows({
@@ -81,6 +102,32 @@ TEST(Keywords, VoidCastStaysACast)
         {"(void) \"s\"; (void) 'c';", "(int) \"s\"; (int) 'c';"},
     });
     expect_rows({{"(void) close(fd);", "(void) close(fd);"}}, without_voids());
+}
+
+// After a name (not a keyword) a (void) is an empty parameter list, whatever
+// follows it: an attribute, a macro, a second list.
+TEST(Keywords, VoidAfterANameIsAParameterList)
+{
+    expect_rows({
+        {"extern void foo (void) __attribute__((stdcall));", "extern int foo () __attribute__((stdcall));"},
+        {"static void    configError           ( void )        NORETURN;",
+         "static int    configError           (  )        NORETURN;"},
+        {"return TE_FUN(void)();", "return TE_FUN()();"},
+        {"int f(void) PURE { return 0; }", "int f() PURE { return 0; }"},
+        {"x = g(void) - h (void) + k\t(void);", "x = g() - h () + k\t();"},
+        {"#  define CALL f(void) + 1", "#  define CALL f() + 1"}, // not the macro's own name
+        // After ")" or a keyword, or as a macro's replacement, the cast rule holds.
+        {"if (x) (void) f();", "if (x) (int) f();"},
+        {"return (void) g();", "return (int) g();"},
+        {"return(void)g();", "return(int)g();"},
+        {"void (*fp)(void);", "int (*fp)();"},
+        {"x = 2 (void) y;", "x = 2 (int) y;"},
+        {"#define NOTHING (void)0", "#define NOTHING (int)0"},
+        {"#define CAST (void)", "#define CAST (int)"},
+        {"  #  define  CAST(x) (void)(x)", "  #  define  CAST(x) (int)(x)"},
+        {"#define DISCARD(void) x", "#define DISCARD(int) x"}, // still one parameter
+    });
+    expect_rows({{"extern void foo (void) ATTR;", "extern void foo () ATTR;"}}, without_voids());
 }
 
 TEST(Keywords, LeavesLiteralsAloneButConvertsComments)

@@ -11,3 +11,10 @@ int paint(enum color c) {
 }
 enum mode { OFF, ON } mode; enum speed { SLOW = 3, FAST };
 char *label = "const enum void";
+typedef enum level
+{
+    LOW, HIGH
+} level;
+enum // the brace comes next
+{ NORTH, SOUTH };
+enum level floor_level; enum efoo;

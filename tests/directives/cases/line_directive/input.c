@@ -1,0 +1,15 @@
+/* Written by a generator from parse.y. */
+#line 1000 "parse.y"
+#if 1000 != __LINE__
+#error "__LINE__ does not follow #line"
+#endif
+static int rule_line = __LINE__; /* 1003 */
+static char *rule_file = __FILE__;
+#include "tables.h"
+static int back_line = __LINE__; /* 1006: the includer counts on */
+static char *back_file = __FILE__;
+# 40 "scan.l" 1
+int lexer_line = __LINE__;
+#line YYLINE
+int still_scan_l = __LINE__; /* 42 */
+enum state {
