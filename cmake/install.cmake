@@ -13,6 +13,9 @@ include(CMakePackageConfigHelpers)
 file(STRINGS ${PROJECT_SOURCE_DIR}/src/driver/translator.h vorn_version_line
      REGEX "version_text = \"v[0-9.]+\"")
 string(REGEX REPLACE ".*\"v([0-9.]+)\".*" "\\1" vorn_version "${vorn_version_line}")
+if(NOT vorn_version MATCHES "^[0-9]+(\\.[0-9]+)*$")
+  message(FATAL_ERROR "no version_text \"v<number>\" found in src/driver/translator.h")
+endif()
 
 set(vorn_package_dir ${CMAKE_INSTALL_DATADIR}/cmake/vorn)
 install(TARGETS vorn EXPORT vornTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -31,7 +31,7 @@ endif()
 
 # The program tells whether it writes dependency files in its --help.
 get_target_property(_vorn_program vorn::vorn LOCATION)
-execute_process(COMMAND ${_vorn_program} --help
+execute_process(COMMAND "${_vorn_program}" --help
                 OUTPUT_VARIABLE _vorn_help ERROR_QUIET RESULT_VARIABLE _vorn_help_status)
 if(_vorn_help_status EQUAL 0 AND _vorn_help MATCHES "--depfile")
   set(vorn_WRITES_DEPFILE TRUE)
@@ -105,6 +105,7 @@ function(vorn_translate out_var)
       set(depfile_arguments
           COMMAND ${CMAKE_COMMAND} -DINPUT=${output}.vorn.d -DOUTPUT=${output}.d
                   -DBASE_DIR=${input_dir} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/vorn_depfile.cmake
+          BYPRODUCTS ${output}.vorn.d
           DEPFILE ${output}.d)
       set(vorn_command $<TARGET_FILE:vorn::vorn> ${arg_OPTIONS} --depfile ${output}.vorn.d ${input} ${output})
     else()

@@ -29,7 +29,7 @@ check "the installed vorn translates" "$prefix/bin/vorn" in.c installed.c > /dev
 check "... as the built one does" cmp -s built.c installed.c
 
 if command -v man > /dev/null 2>&1; then
-    MANWIDTH=80 man -l "$prefix/share/man/man1/vorn.1" > man.txt 2> man.err
+    LC_ALL=C MANWIDTH=80 man -l "$prefix/share/man/man1/vorn.1" > man.txt 2> man.err
     check "man -l reads the installed page" grep -q '^ *vorn - translate' man.txt
     check "... and shows its options" grep -q '^ *--version' man.txt
 else
