@@ -32,6 +32,7 @@ for tool in gcc bcc dosbox; do
 done
 
 vorn=$(cd "$(dirname "$vorn")" && pwd)/$(basename "$vorn")
+here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$(dirname "$program")" && pwd)
 name=$(basename "$program")
 stem=${name%.c}
@@ -88,26 +89,8 @@ fi
 # (c) The translation on the K&R compiler, run as an MS-DOS program.
 mkdir dos || exit 1
 bcc -Md kr.c -o dos/PROG.COM > bcc.log 2>&1 || fail "bcc compiles the translation" bcc.log kr.c
-cat > dosbox.conf <<CONF || exit 1
-[sdl]
-output=surface
-[mixer]
-nosound=true
-[dosbox]
-memsize=4
-[cpu]
-cycles=max
-[autoexec]
-mount c "$work/dos"
-c:
-PROG.COM > OUT.TXT
-exit
-CONF
-HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout 60 dosbox -conf dosbox.conf -noconsole -exit > dosbox.log 2>&1 ||
-    fail "DOSBox runs the program and exits" dosbox.log
-[ -f dos/OUT.TXT ] || fail "the DOS program writes OUT.TXT" dosbox.log
-tr -d '\r' < dos/OUT.TXT > dos.txt
+sh "$here/run_dos.sh" dos/PROG.COM dos.txt dosbox.log ||
+    fail "DOSBox runs the program and it writes its output" dosbox.log
 compare "the DOS program prints the reference output" dos.txt kr.c
 
 # (d) The translation as gnu89, which accepts K&R definitions.

@@ -1,0 +1,4 @@
+static int alpha(const char *s, int n) // first
+{
+    return s[n];
+}

@@ -1,0 +1,3 @@
+#include "defs.h"
+#include <stdio.h>
+int gamma(void) { return GAMMA ??! 1; }

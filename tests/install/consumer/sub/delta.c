@@ -1,0 +1,5 @@
+#include "local.h"
+int delta(int x, char *s)
+{
+    return x + LOCAL;
+}
