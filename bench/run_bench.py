@@ -30,7 +30,6 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 from pathlib import Path
 
 # The vorn configurations measured side by side: a name and the options put
@@ -109,9 +108,8 @@ def reference_commit(requested):
 def build_reference(sha, folder):
     """Builds vorn at `sha` in a scratch git worktree under `folder`."""
     tree = folder / "tree"
-    if (tree / ".git").exists() and git("checkout", "--quiet", "--detach", sha, cwd=tree) is not None:
-        pass
-    else:
+    reused = (tree / ".git").exists() and git("checkout", "--quiet", "--detach", sha, cwd=tree) is not None
+    if not reused:
         if tree.exists():
             shutil.rmtree(tree)
         run_quietly(["git", "worktree", "add", "--force", "--detach", str(tree), sha],
@@ -597,6 +595,58 @@ def compare(new_vorn, ref_vorn, modes, infile, run_dir, env, sha):
 
 # ---------------------------------------------------------------- main
 
+def print_header(build, manifest, infile, slice_file):
+    load = ", ".join(f"{x:.1f}" for x in os.getloadavg())
+    dirty = " with uncommitted changes" if git("status", "--porcelain", "--untracked-files=no") else ""
+    print(f"\nvorn {compile_flags(build)}; {os.cpu_count()} CPUs, load average {load}; "
+          f"HEAD {git('rev-parse', '--short=12', 'HEAD') or '?'}{dirty}")
+    reused = " (reused; --rebuild-input makes it anew)" if manifest["reused"] else ""
+    print(f"Input {infile}: {infile.stat().st_size / MB:.1f} MB, {manifest['lines']:,} lines, "
+          f"{manifest['parts']} files ({manifest['files']} distinct) from {INPUT_ROOT}{reused}")
+    skipped = ", ".join(f"{n} {why}" if why == "rejected by vorn" else f"{n} with {why}"
+                        for why, n in manifest["skipped"].items() if n)
+    print(f"  slice.c: its first {manifest['slice_parts']} files, {slice_file.stat().st_size / MB:.1f} MB; "
+          f"left out: {skipped or 'none'}")
+
+
+def print_rss(whole, sliced, modes, launcher, env):
+    for command in sliced:
+        for _ in range(3):
+            command.measure(launcher)
+    floor = Command("true", [shutil.which("true") or "/bin/true"], "/dev/null", [], env)
+    floor.measure(launcher)
+    slice_size = Path(sliced[0].argv[-2]).stat().st_size
+    size = Path(whole[0].argv[-2]).stat().st_size
+    print("\nPeak RSS of vorn (most of 3 runs on the slice, of all timed runs on in.c; "
+          f"below {mib(floor.max_rss_kib)} a figure is the launcher's own):")
+    for small, large, (name, _) in zip(sliced, whole, modes):
+        print(f"  {name:<10} {mib(small.max_rss_kib)} at {slice_size / MB:.1f} MB, "
+              f"{mib(large.max_rss_kib)} at {size / MB:.1f} MB "
+              f"(difference {(large.max_rss_kib - small.max_rss_kib) / 1024:+.1f} MiB)")
+
+
+def print_instructions(vorn, modes, sed, slice_file, run_dir, env):
+    valgrind = find_valgrind()
+    if valgrind is None:
+        print("\nvalgrind is missing and could not be installed: no instructions per byte, no profile")
+        return
+    slice_size = slice_file.stat().st_size
+    print(f"\nInstructions per input byte under callgrind, slice.c ({slice_size / MB:.1f} MB):", flush=True)
+    sed_ir = callgrind(valgrind, [sed.argv[0], SED_SCRIPT, str(slice_file)], run_dir / "sed.out", sed.env,
+                       run_dir / "callgrind-sed.out")
+    print(f"  {'LC_ALL=C sed ' + shlex.quote(SED_SCRIPT):<24}{sed_ir / slice_size:8.1f}")
+    counts = {}
+    for name, options in modes:
+        out_file = run_dir / f"callgrind-{name}.out"
+        counts[name] = callgrind(valgrind, [str(vorn), *options, str(slice_file), str(run_dir / "slice-out.c")],
+                                 "/dev/null", env, out_file)
+        print(f"  {'vorn ' + name:<24}{counts[name] / slice_size:8.1f}   ({counts[name] / sed_ir:.2f} x sed)")
+    for name, _ in modes:
+        out_file = run_dir / f"callgrind-{name}.out"
+        print(f"\nProfile of vorn {name} on slice.c (callgrind; {out_file}):")
+        print_profile(out_file, counts[name])
+
+
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=str(ROOT / "build-bench"), help="build folder (default build-bench)")
@@ -647,66 +697,26 @@ def main():
     # decide what it is measured on.
     manifest = make_input(input_dir, int(args.size * MB), int(args.slice * MB), ref_vorn or vorn, args.rebuild_input)
     infile, slice_file = input_dir / "in.c", input_dir / "slice.c"
-    size, slice_size = infile.stat().st_size, slice_file.stat().st_size
-    skipped = ", ".join(f"{n} with {why}" if why != "rejected by vorn" else f"{n} {why}"
-                        for why, n in manifest["skipped"].items() if n)
-    load = ", ".join(f"{x:.1f}" for x in os.getloadavg())
-    print(f"\nvorn {compile_flags(build)}; {os.cpu_count()} CPUs, load average {load}; HEAD {(git('rev-parse', '--short=12', 'HEAD') or '?')}"
-          f"{' with uncommitted changes' if git('status', '--porcelain', '--untracked-files=no') else ''}")
-    print(f"Input {infile}: {size / MB:.1f} MB, {manifest['lines']:,} lines, {manifest['parts']} files "
-          f"({manifest['files']} distinct) from {INPUT_ROOT}{' (reused; --rebuild-input makes it anew)' if manifest['reused'] else ''}")
-    print(f"  slice.c: its first {manifest['slice_parts']} files, {slice_size / MB:.1f} MB; "
-          f"left out: {skipped or 'none'}")
+    print_header(build, manifest, infile, slice_file)
 
     env = {**os.environ, "SOURCE_DATE_EPOCH": SOURCE_DATE_EPOCH}
-    sed_env = {**env, "LC_ALL": "C"}
-    cat_path, sed_path = shutil.which("cat"), shutil.which("sed")
     vorns = vorn_commands(vorn, modes, infile, run_dir, env, "whole")
-    cat = Command("cat in.c > out", [cat_path, str(infile)], run_dir / "cat.out", [], env)
-    sed = Command(f"LC_ALL=C sed {shlex.quote(SED_SCRIPT)} in.c > out", [sed_path, SED_SCRIPT, str(infile)],
-                  run_dir / "sed.out", [], sed_env)
+    cat = Command("cat in.c > out", [shutil.which("cat"), str(infile)], run_dir / "cat.out", [], env)
+    sed = Command(f"LC_ALL=C sed {shlex.quote(SED_SCRIPT)} in.c > out", [shutil.which("sed"), SED_SCRIPT, str(infile)],
+                  run_dir / "sed.out", [], {**env, "LC_ALL": "C"})
     print(f"\nTiming ({args.repeats} rounds) ...", flush=True)
     measure_interleaved(vorns + [cat, sed], args.repeats, launcher)
-    print_times(vorns, cat, sed, size, args.repeats)
-
-    sliced = vorn_commands(vorn, modes, slice_file, run_dir, env, "slice")
-    for command in sliced:
-        for _ in range(3):
-            command.measure(launcher)
-    floor = Command("true", [shutil.which("true") or "/bin/true"], "/dev/null", [], env)
-    floor.measure(launcher)
-    print("\nPeak RSS of vorn (most of 3 runs on the slice, of all timed runs on in.c; "
-          f"below {mib(floor.max_rss_kib)} a figure is the launcher's own):")
-    for small, large, (name, _) in zip(sliced, vorns, modes):
-        print(f"  {name:<10} {mib(small.max_rss_kib)} at {slice_size / MB:.1f} MB, "
-              f"{mib(large.max_rss_kib)} at {size / MB:.1f} MB "
-              f"(difference {(large.max_rss_kib - small.max_rss_kib) / 1024:+.1f} MiB)")
+    print_times(vorns, cat, sed, infile.stat().st_size, args.repeats)
+    print_rss(vorns, vorn_commands(vorn, modes, slice_file, run_dir, env, "slice"), modes, launcher, env)
 
     if args.no_callgrind:
         print("\n(callgrind skipped)")
     else:
-        valgrind = find_valgrind()
-        if valgrind is None:
-            print("\nvalgrind is missing and could not be installed: no instructions per byte, no profile")
-        else:
-            print(f"\nInstructions per input byte under callgrind, slice.c ({slice_size / MB:.1f} MB):", flush=True)
-            sed_ir = callgrind(valgrind, [sed_path, SED_SCRIPT, str(slice_file)], run_dir / "sed.out", sed_env,
-                               run_dir / "callgrind-sed.out")
-            print(f"  {'LC_ALL=C sed ' + shlex.quote(SED_SCRIPT):<24}{sed_ir / slice_size:8.1f}")
-            for name, options in modes:
-                out_file = run_dir / f"callgrind-{name}.out"
-                ir = callgrind(valgrind, [str(vorn), *options, str(slice_file), str(run_dir / "slice-out.c")],
-                               "/dev/null", env, out_file)
-                print(f"  {'vorn ' + name:<24}{ir / slice_size:8.1f}   ({ir / sed_ir:.2f} x sed)")
-            for name, _ in modes:
-                out_file = run_dir / f"callgrind-{name}.out"
-                ir = int(re.search(r"^(?:totals|summary):\s*(\d+)", out_file.read_text(errors="replace"), re.M)[1])
-                print(f"\nProfile of vorn {name} on slice.c (callgrind; {out_file}):")
-                print_profile(out_file, ir)
+        print_instructions(vorn, modes, sed, slice_file, run_dir, env)
 
     if not args.no_passes:
         print("\nRunning vorn_bench on the slice ...", flush=True)
-        print_passes(vorn_bench, slice_file, slice_size)
+        print_passes(vorn_bench, slice_file, slice_file.stat().st_size)
 
     same = True
     if ref_vorn is not None:
