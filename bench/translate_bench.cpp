@@ -2,11 +2,25 @@
 // mix of ordinary code. Run on request: build with -DVORN_BENCH=ON, then
 // build/bench/vorn_bench. Every pass must stay linear in the length of a line,
 // so the long-line cases should take time in proportion to their size.
+//
+// With --input=FILE (bench/run_bench.py passes its 5 MB slice of real C) the
+// Realistic/ cases show where the time of a whole translation goes: reading,
+// each pass alone over the lines as that pass receives them, the end-of-line
+// scanner state, and writing, beside translate_file over the same file.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "driver/scan.h"
 #include "driver/translator.h"
 
 namespace {
@@ -100,6 +114,320 @@ BENCHMARK(BM_LongLineOfTrigraphs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongLineOfComments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LongHeader)->Unit(benchmark::kMillisecond);
 
+// A sink for the lines and messages the passes write beside the line itself.
+class DiscardBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+void set_up_context(vorn::Context& ctx)
+{
+    ctx.date_text = "Mar 05 1991";
+    ctx.time_text = "09:07:04";
+    ctx.file.message_file_name = "bench.c";
+    ctx.file.line_number = 1;
+    ctx.file.scan_state = vorn::ScanState::Code;
+}
+
+constexpr std::size_t pass_count = 9;
+
+constexpr std::array<const char*, pass_count> pass_names = {
+    "1_line_comment", "2_directives",        "3_keywords",  "4_aggregate_init", "5_bare_label",
+    "6_predefined_macros", "7_trigraphs", "8_escapes", "9_function_header",
+};
+
+// The nine passes in the order of translate_file's loop. RealisticInput
+// checks that a translation through this order gives translate_file's output,
+// so a reordered loop shows up instead of measuring the wrong lines.
+void run_pass(std::size_t pass, vorn::Context& ctx, std::string& line, std::ostream& out)
+{
+    switch (pass) {
+    case 0: vorn::convert_line_comment(ctx, line); break;
+    case 1: vorn::convert_directives(ctx, line, out); break;
+    case 2: vorn::convert_keywords(ctx, line, out); break;
+    case 3: vorn::aggregate_init_to_static(line); break;
+    case 4: vorn::convert_bare_label(line); break;
+    case 5: vorn::expand_predefined_macros(ctx, line); break;
+    case 6: vorn::replace_trigraphs(ctx, line); break;
+    case 7: vorn::convert_escapes(line); break;
+    case 8: vorn::convert_function_header(ctx, line); break;
+    default: break; // no pass: the cost of handing a line over alone
+    }
+}
+
+// Lines held end to end in one string, so that a 5 MB file is not split into
+// a hundred thousand allocations.
+struct LineSet {
+    std::string text;
+    std::vector<std::size_t> ends; // where each line ends in text
+
+    void add(std::string_view line)
+    {
+        text += line;
+        ends.push_back(text.size());
+    }
+};
+
+// A real file as the loop sees it: every non-empty line as each pass
+// receives it, with the line number and scanner state it starts in, and
+// every line as written. Recorded from one translation through run_pass.
+struct RealisticInput {
+    std::string path;
+    std::size_t bytes = 0;                        // the file's size
+    std::array<LineSet, pass_count> arriving;     // [k]: the non-empty lines as pass k gets them
+    std::vector<vorn::ScanState> start_states;    // per non-empty line
+    std::vector<std::int64_t> line_numbers;       // per non-empty line
+    LineSet written;                              // every line as written, empty ones too
+    std::vector<vorn::ScanState> written_states;  // the state each written line starts in
+    std::string problem;                          // why the per-pass cases cannot run, if they cannot
+};
+
+std::string translated_by_translate_file(const std::string& path)
+{
+    DiscardBuffer discard;
+    std::ostream messages(&discard);
+    vorn::Context ctx(messages);
+    set_up_context(ctx);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    vorn::translate_file(ctx, in, out);
+    return out.str();
+}
+
+RealisticInput record_input(const std::string& path, std::ifstream& in)
+{
+    RealisticInput input;
+    input.path = path;
+    std::error_code ec;
+    input.bytes = static_cast<std::size_t>(std::filesystem::file_size(path, ec));
+    DiscardBuffer discard;
+    std::ostream messages(&discard);
+    vorn::Context ctx(messages);
+    set_up_context(ctx);
+    std::ostringstream out;
+    std::string line;
+    while (vorn::read_line(in, line)) {
+        std::string tail;
+        if (std::size_t nul = line.find('\0'); nul != std::string::npos) {
+            tail = line.substr(nul);
+            line.erase(nul);
+        }
+        if (!line.empty()) {
+            input.start_states.push_back(ctx.file.scan_state);
+            input.line_numbers.push_back(ctx.file.line_number);
+            for (std::size_t pass = 0; pass < pass_count; ++pass) {
+                input.arriving[pass].add(line);
+                run_pass(pass, ctx, line, out);
+            }
+        }
+        input.written.add(line);
+        input.written_states.push_back(ctx.file.scan_state);
+        out << line << tail << '\n';
+        if (ctx.pending_decls) {
+            vorn::emit_pending_param_decls(ctx, out);
+            ctx.pending_decls = false;
+        }
+        if (ctx.exit_status != 0) {
+            input.problem = "the translation stops with an error at line " + std::to_string(ctx.file.line_number);
+            return input;
+        }
+        ctx.file.scan_state = vorn::scan_end_state(line, ctx.file.scan_state);
+        ++ctx.file.line_number;
+    }
+    if (out.str() != translated_by_translate_file(path))
+        input.problem = "run_pass no longer calls the passes as translate_file does";
+    return input;
+}
+
+void set_throughput(benchmark::State& state, const RealisticInput& input)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input.bytes));
+}
+
+// The whole translation of the file, read and written as the program does.
+void realistic_translate_file(benchmark::State& state, const RealisticInput& input)
+{
+    DiscardBuffer discard;
+    std::ostream messages(&discard);
+    std::vector<char> in_buffer(1 << 20);
+    std::vector<char> out_buffer(1 << 20);
+    for (auto _ : state) {
+        vorn::Context ctx(messages);
+        set_up_context(ctx);
+        std::ifstream in;
+        in.rdbuf()->pubsetbuf(in_buffer.data(), static_cast<std::streamsize>(in_buffer.size()));
+        in.open(input.path, std::ios::binary);
+        std::ofstream out;
+        out.rdbuf()->pubsetbuf(out_buffer.data(), static_cast<std::streamsize>(out_buffer.size()));
+        out.open("/dev/null", std::ios::binary);
+        vorn::translate_file(ctx, in, out);
+    }
+    set_throughput(state, input);
+}
+
+void realistic_read_lines(benchmark::State& state, const RealisticInput& input)
+{
+    std::vector<char> buffer(1 << 20);
+    std::string line;
+    for (auto _ : state) {
+        std::ifstream in;
+        in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        in.open(input.path, std::ios::binary);
+        std::size_t count = 0;
+        while (vorn::read_line(in, line))
+            ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    set_throughput(state, input);
+}
+
+// Writes the lines as translate_file's loop writes them.
+void realistic_write_lines(benchmark::State& state, const RealisticInput& input)
+{
+    const LineSet& lines = input.written;
+    const std::string tail; // what follows a NUL byte, empty on nearly every line
+    std::vector<char> buffer(1 << 20);
+    std::string line;
+    for (auto _ : state) {
+        std::ofstream out;
+        out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        out.open("/dev/null", std::ios::binary);
+        std::size_t begin = 0;
+        for (std::size_t end : lines.ends) {
+            line.assign(lines.text, begin, end - begin);
+            begin = end;
+            out << line << tail << '\n';
+        }
+    }
+    set_throughput(state, input);
+}
+
+// One pass alone over the lines it receives in a translation; pass_count
+// stands for no pass: the cost of handing the lines over, which every pass
+// case includes.
+void realistic_pass(benchmark::State& state, const RealisticInput& input, std::size_t pass)
+{
+    if (!input.problem.empty()) {
+        state.SkipWithError(input.problem.c_str());
+        return;
+    }
+    const LineSet& lines = input.arriving[pass < pass_count ? pass : 0];
+    DiscardBuffer discard;
+    std::ostream sink(&discard);
+    std::string line;
+    for (auto _ : state) {
+        vorn::Context ctx(sink);
+        set_up_context(ctx);
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < lines.ends.size(); ++i) {
+            line.assign(lines.text, begin, lines.ends[i] - begin);
+            begin = lines.ends[i];
+            ctx.file.scan_state = input.start_states[i];
+            ctx.file.line_number = input.line_numbers[i];
+            run_pass(pass, ctx, line, sink);
+            ctx.param_decls.clear();
+            ctx.pending_decls = false;
+            benchmark::DoNotOptimize(line.data());
+        }
+    }
+    set_throughput(state, input);
+}
+
+// The nine passes one after another on each line, as the loop runs them,
+// without the reading and writing around them.
+void realistic_passes_in_turn(benchmark::State& state, const RealisticInput& input)
+{
+    if (!input.problem.empty()) {
+        state.SkipWithError(input.problem.c_str());
+        return;
+    }
+    const LineSet& lines = input.arriving[0];
+    DiscardBuffer discard;
+    std::ostream sink(&discard);
+    std::string line;
+    for (auto _ : state) {
+        vorn::Context ctx(sink);
+        set_up_context(ctx);
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < lines.ends.size(); ++i) {
+            line.assign(lines.text, begin, lines.ends[i] - begin);
+            begin = lines.ends[i];
+            ctx.file.scan_state = input.start_states[i];
+            ctx.file.line_number = input.line_numbers[i];
+            for (std::size_t pass = 0; pass < pass_count; ++pass)
+                run_pass(pass, ctx, line, sink);
+            ctx.param_decls.clear();
+            ctx.pending_decls = false;
+            benchmark::DoNotOptimize(line.data());
+        }
+    }
+    set_throughput(state, input);
+}
+
+// The scanner state carried to the next line, from each line as written.
+void realistic_scan_end_state(benchmark::State& state, const RealisticInput& input)
+{
+    const LineSet& lines = input.written;
+    for (auto _ : state) {
+        std::size_t begin = 0;
+        vorn::ScanState end_state = vorn::ScanState::Code;
+        for (std::size_t i = 0; i < lines.ends.size(); ++i) {
+            std::string_view line(lines.text.data() + begin, lines.ends[i] - begin);
+            begin = lines.ends[i];
+            end_state = vorn::scan_end_state(line, input.written_states[i]);
+            benchmark::DoNotOptimize(end_state);
+        }
+    }
+    set_throughput(state, input);
+}
+
+void register_realistic_cases(const RealisticInput& input)
+{
+    auto add = [](const std::string& name, auto fn) {
+        benchmark::RegisterBenchmark(("Realistic/" + name).c_str(), fn)->Unit(benchmark::kMillisecond);
+    };
+    add("translate_file", [&input](benchmark::State& s) { realistic_translate_file(s, input); });
+    add("read_line", [&input](benchmark::State& s) { realistic_read_lines(s, input); });
+    add("0_copy_line", [&input](benchmark::State& s) { realistic_pass(s, input, pass_count); });
+    for (std::size_t pass = 0; pass < pass_count; ++pass)
+        add(pass_names[pass], [&input, pass](benchmark::State& s) { realistic_pass(s, input, pass); });
+    add("scan_end_state", [&input](benchmark::State& s) { realistic_scan_end_state(s, input); });
+    add("write_lines", [&input](benchmark::State& s) { realistic_write_lines(s, input); });
+    add("passes_in_turn", [&input](benchmark::State& s) { realistic_passes_in_turn(s, input); });
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    std::string input_path;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg.starts_with("--input="))
+            input_path = arg.substr(8);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    RealisticInput input;
+    if (!input_path.empty()) {
+        std::ifstream in(input_path, std::ios::binary);
+        if (!in) {
+            std::cerr << "vorn_bench: cannot open " << input_path << "\n";
+            return 1;
+        }
+        input = record_input(input_path, in);
+        if (!input.problem.empty())
+            std::cerr << "vorn_bench: " << input_path << ": " << input.problem << "\n";
+        register_realistic_cases(input);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
