@@ -146,11 +146,11 @@ void run_pass(std::size_t pass, vorn::Context& ctx, std::string& line, std::ostr
     case 0: vorn::convert_line_comment(ctx, line); break;
     case 1: vorn::convert_directives(ctx, line, out); break;
     case 2: vorn::convert_keywords(ctx, line, out); break;
-    case 3: vorn::aggregate_init_to_static(line); break;
+    case 3: vorn::aggregate_init_to_static(ctx, line); break;
     case 4: vorn::convert_bare_label(ctx, line); break;
     case 5: vorn::expand_predefined_macros(ctx, line); break;
     case 6: vorn::replace_trigraphs(ctx, line); break;
-    case 7: vorn::convert_escapes(line); break;
+    case 7: vorn::convert_escapes(ctx, line); break;
     case 8: vorn::convert_function_header(ctx, line); break;
     default: break; // no pass: the cost of handing a line over alone
     }

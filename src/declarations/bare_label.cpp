@@ -57,13 +57,11 @@ bool is_directive_line(const Context& ctx, std::string_view line)
 }
 
 // The line with every character outside code (comments, literals) blanked.
-std::string code_of(const Context& ctx, std::string_view line)
+std::string code_of(std::string_view line, const LineSummary& summary)
 {
-    std::vector<Region> regions;
-    scan_line(line, ctx.file.scan_state, regions);
     std::string code(line);
     for (std::size_t i = 0; i < code.size(); ++i) {
-        if (regions[i] != Region::Code)
+        if (summary.regions[i] != Region::Code)
             code[i] = ' ';
     }
     return code;
@@ -82,19 +80,20 @@ bool is_case_label(std::string_view code)
 
 // Whether the code of the line, already converted, ends where a statement may
 // begin; nothing when the line holds no code, so that it is passed over.
-std::optional<bool> ends_at_boundary(const Context& ctx, std::string_view line)
+std::optional<bool> ends_at_boundary(Context& ctx, const std::string& line)
 {
-    const std::string code = code_of(ctx, line);
-    const std::size_t last = code.find_last_not_of(" \t\n\v\f\r");
-    if (last == std::string::npos)
+    const LineSummary& summary = line_summary(ctx, line);
+    if (summary.last_code == std::string::npos)
         return std::nullopt;
-    switch (code[last]) {
+    switch (line[summary.last_code]) {
     case ';':
     case '{':
     case '}':
         return true;
-    case ':':
+    case ':': {
+        const std::string code = code_of(line, summary);
         return is_case_label(code) || (ctx.file.at_statement_boundary && has_label_shape(code));
+    }
     default:
         return false;
     }
@@ -109,8 +108,10 @@ void convert_bare_label(Context& ctx, std::string& line)
             ctx.file.directive_continued_on = ctx.file.line_number + 1;
         return;
     }
-    if (ctx.file.at_statement_boundary && is_bare_label(line))
+    if (ctx.file.at_statement_boundary && has_trigger(ctx, line, Trigger::Colon) && is_bare_label(line)) {
         line += " ;";
+        line_changed(ctx);
+    }
     if (std::optional<bool> boundary = ends_at_boundary(ctx, line))
         ctx.file.at_statement_boundary = *boundary;
 }

@@ -248,13 +248,14 @@ std::string parameter_name(std::string_view decl)
 
 void convert_function_header(Context& ctx, std::string& line)
 {
-    if (find_text(line, "(") == std::string::npos)
+    if (!has_trigger(ctx, line, Trigger::OpenParen))
         return;
     const std::optional<HeaderShape> shape = match_header(line);
     if (!shape || is_wrapped_prototype(line, *shape))
         return;
     if (line.find(';') != std::string::npos) {
         line.erase(shape->open + 1, shape->close - shape->open - 1);
+        line_changed(ctx);
         return;
     }
     const std::vector<std::string_view> items =
@@ -268,6 +269,7 @@ void convert_function_header(Context& ctx, std::string& line)
     for (std::string_view item : items)
         decls.push_back(empty_inner_lists(item));
     line = rebuild_header(line, *shape, decls);
+    line_changed(ctx);
     ctx.param_decls = std::move(decls);
     ctx.pending_decls = true;
 }

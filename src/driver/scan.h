@@ -7,6 +7,8 @@
 // "*/" and "//" to the comment. A literal that does not close on its line
 // ends there, as a compiler would report it; only a final backslash carries
 // a literal, and only an unclosed "/*" carries a comment, to the next line.
+// The scanner is the sweep that makes the line summary (summarise_line, in
+// translator.h); the two functions here give parts of it.
 #pragma once
 
 #include <string_view>
@@ -15,14 +17,6 @@
 #include "driver/translator.h"
 
 namespace vorn {
-
-enum class Region : unsigned char {
-    Code,
-    String,
-    CharConstant,
-    BlockComment,
-    LineComment,
-};
 
 // Classifies every character of `line` into `regions` (resized to the
 // line's length) and returns the state in which the line ends.

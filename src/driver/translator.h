@@ -5,6 +5,9 @@
 // the run's date and time, the diagnostics stream, the exit status, the state
 // of the file being read, the conditional nesting and the parameter
 // declarations waiting to be written. main owns it; tests build a fresh one.
+// It also holds the summary of the line the passes are working on, which one
+// sweep makes and every pass reads, so that a pass can tell at once that the
+// line holds nothing for it.
 #pragma once
 
 #include <array>
@@ -33,6 +36,45 @@ enum class ScanState {
     InBlockComment, // inside a /* comment that has not closed yet
     InString,       // inside a string literal continued with a final backslash
     InCharConstant, // inside a character constant continued the same way
+};
+
+// What a character of a line belongs to. Delimiters belong to what they
+// delimit: the quotes to the literal, "/*", "*/" and "//" to the comment.
+enum class Region : unsigned char {
+    Code,
+    String,
+    CharConstant,
+    BlockComment,
+    LineComment,
+};
+
+// What a pass looks for before it does anything with a line: a character or
+// a whole word, anywhere on the line (in comments and literals too).
+enum class Trigger : std::uint32_t {
+    Hash = 1u << 0,            // '#'
+    Question = 1u << 1,        // '?'
+    Backslash = 1u << 2,       // '\'
+    Colon = 1u << 3,           // ':'
+    Equals = 1u << 4,          // '='
+    OpenParen = 1u << 5,       // '('
+    LineComment = 1u << 6,     // a "//" that starts a line comment
+    Const = 1u << 7,           // the words const, enum, signed, void and volatile
+    Enum = 1u << 8,
+    Signed = 1u << 9,
+    Void = 1u << 10,
+    Volatile = 1u << 11,
+    PredefinedMacro = 1u << 12, // __FILE__, __LINE__, __DATE__ or __TIME__
+};
+
+// What one sweep over a line found. It describes the line as it stood when
+// it was made; `current` says whether the line still stands so.
+struct LineSummary {
+    bool current = false;                 // made from the line as it stands now
+    std::uint32_t triggers = 0;           // the Trigger bits of what occurs on the line
+    ScanState end_state = ScanState::Code; // the scanner state in which the line ends
+    std::size_t line_comment = std::string::npos; // where the "//" of a line comment starts
+    std::size_t last_code = std::string::npos;    // the last character in code that is not white space
+    std::vector<Region> regions;          // the region of each character
 };
 
 // What an inlined file gets of its own and its includer gets back afterwards.
@@ -64,7 +106,40 @@ struct Context {
     int include_depth = 0;             // inlined files open around the current one
     std::vector<std::string> param_decls; // declarations of the header just converted
     bool pending_decls = false;        // param_decls are to be written after the line
+    LineSummary summary;               // the line the passes are working on, as one sweep found it
+    bool gate_passes = true;           // a pass skips a line that lacks its trigger (off: it looks anyway)
 };
+
+// Sweeps `line`, which starts in `start`, into `summary`. Two characters
+// that form "//", "/*" or "*/" are taken together, and a backslash in a
+// literal takes the next character with it; a literal that does not close
+// by the end of the line ends there unless a final backslash continues it.
+void summarise_line(const std::string& line, ScanState start, LineSummary& summary);
+
+// The summary of the current line, which starts in ctx.file.scan_state;
+// swept anew when the line has changed since the last sweep.
+inline const LineSummary& line_summary(Context& ctx, const std::string& line)
+{
+    if (!ctx.summary.current)
+        summarise_line(line, ctx.file.scan_state, ctx.summary);
+    return ctx.summary;
+}
+
+// To be called whenever the current line changes or another line takes its
+// place: every pass that edits the line calls it, so that the next pass
+// never reads a summary of text that is gone.
+inline void line_changed(Context& ctx)
+{
+    ctx.summary.current = false;
+}
+
+// True when a pass must look at the line for `trigger`: the line holds it,
+// or ctx.gate_passes is off. Only an exact test: a pass that skips a line
+// for want of its trigger would have left that line as it is.
+inline bool has_trigger(Context& ctx, const std::string& line, Trigger trigger)
+{
+    return !ctx.gate_passes || (line_summary(ctx, line).triggers & static_cast<std::uint32_t>(trigger)) != 0;
+}
 
 // Translates every line of `in` onto `out`, stopping after the first line on
 // which an error is reported. Resets the per-file state at entry.
@@ -82,21 +157,21 @@ void report_warning(Context& ctx, const std::string& line, const std::string& me
 // The nine passes, in the order translate_file calls them.
 
 // 1. A // comment becomes a /* */ comment.
-void convert_line_comment(const Context& ctx, std::string& line);
+void convert_line_comment(Context& ctx, std::string& line);
 // 2. Directive lines: #elif chains, defined tests, nesting, #include inlining.
 void convert_directives(Context& ctx, std::string& line, std::ostream& out);
 // 3. const, enum, signed, void and volatile; enumerations write #define lines.
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out);
 // 4. Initialised local arrays, structures and unions become static.
-void aggregate_init_to_static(std::string& line);
+void aggregate_init_to_static(Context& ctx, std::string& line);
 // 5. A label alone on its line, where a statement may begin, gets an empty statement.
 void convert_bare_label(Context& ctx, std::string& line);
 // 6. __FILE__, __LINE__, __DATE__ and __TIME__ are replaced by their values.
-void expand_predefined_macros(const Context& ctx, std::string& line);
+void expand_predefined_macros(Context& ctx, std::string& line);
 // 7. Trigraphs are replaced by the characters they stand for.
-void replace_trigraphs(const Context& ctx, std::string& line);
+void replace_trigraphs(Context& ctx, std::string& line);
 // 8. Escape sequences K&R C lacks become octal escapes or plain characters.
-void convert_escapes(std::string& line);
+void convert_escapes(Context& ctx, std::string& line);
 // 9. Prototype headers become K&R headers; their declarations wait in param_decls.
 void convert_function_header(Context& ctx, std::string& line);
 
