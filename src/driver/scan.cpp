@@ -25,34 +25,34 @@ constexpr std::uint32_t bit(Trigger t)
     return static_cast<std::uint32_t>(t);
 }
 
-// The sweep's classes of characters, above the Trigger bits a character can
-// carry itself. A *_stop bit marks where the loop of one state must stop.
-constexpr std::uint32_t ident_bit = 1u << 24;
-constexpr std::uint32_t code_stop = 1u << 25;    // '"', '\'', '/'
-constexpr std::uint32_t comment_stop = 1u << 26; // '*'
-constexpr std::uint32_t string_stop = 1u << 27;  // '"', '\\'
-constexpr std::uint32_t char_stop = 1u << 28;    // '\'', '\\'
-constexpr std::uint32_t end_stop = 1u << 29;     // only the end
-constexpr std::uint32_t char_triggers = bit(Trigger::Hash) | bit(Trigger::Question) | bit(Trigger::Backslash) |
-                                        bit(Trigger::Colon) | bit(Trigger::Equals) | bit(Trigger::OpenParen);
+// The sweep's classes of characters, one byte each. A *_stop bit marks where
+// the loop of one state must stop; a character of none of the classes is
+// passed over with one lookup.
+constexpr unsigned char ident_bit = 1;     // identifier characters
+constexpr unsigned char head_bit = 2;      // c e r s v _: they can begin a word some pass looks for
+constexpr unsigned char trigger_bit = 4;   // trigger characters: see trigger_of
+constexpr unsigned char code_stop = 8;     // '"', '\'', '/'
+constexpr unsigned char comment_stop = 16; // '*'
+constexpr unsigned char string_stop = 32;  // '"', '\\'
+constexpr unsigned char char_stop = 64;    // '\'', '\\'
+constexpr unsigned char end_stop = 128;    // only the end
 
-constexpr std::array<std::uint32_t, 256> sweep_classes = [] {
-    std::array<std::uint32_t, 256> table{};
+constexpr std::array<unsigned char, 256> sweep_classes = [] {
+    std::array<unsigned char, 256> table{};
+    auto add = [&table](char c, unsigned char bits) { table[static_cast<unsigned char>(c)] |= bits; };
     for (std::size_t c = 0; c < 256; ++c) {
         if (is_ident_char(static_cast<char>(c)))
             table[c] = ident_bit;
     }
-    auto add = [&table](char c, std::uint32_t bits) { table[static_cast<unsigned char>(c)] |= bits; };
-    add('#', bit(Trigger::Hash));
-    add('?', bit(Trigger::Question));
-    add('\\', bit(Trigger::Backslash) | string_stop | char_stop);
-    add(':', bit(Trigger::Colon));
-    add('=', bit(Trigger::Equals));
-    add('(', bit(Trigger::OpenParen));
+    for (char c : {'c', 'e', 'r', 's', 'v', '_'})
+        add(c, head_bit);
+    for (char c : {'#', '?', '\\', ':', '=', '('})
+        add(c, trigger_bit);
     add('"', code_stop | string_stop);
     add('\'', code_stop | char_stop);
     add('/', code_stop);
     add('*', comment_stop);
+    add('\\', string_stop | char_stop);
     // The terminator after the line's last character stops every loop, so
     // that they need no test of the position; a NUL inside the line stops
     // them too and is then passed over as an ordinary character.
@@ -60,7 +60,19 @@ constexpr std::array<std::uint32_t, 256> sweep_classes = [] {
     return table;
 }();
 
-std::uint32_t class_of(char c)
+// The Trigger bit of each trigger character.
+constexpr std::array<std::uint32_t, 256> trigger_of = [] {
+    std::array<std::uint32_t, 256> table{};
+    table['#'] = bit(Trigger::Hash);
+    table['?'] = bit(Trigger::Question);
+    table['\\'] = bit(Trigger::Backslash);
+    table[':'] = bit(Trigger::Colon);
+    table['='] = bit(Trigger::Equals);
+    table['('] = bit(Trigger::OpenParen);
+    return table;
+}();
+
+unsigned char class_of(char c)
 {
     return sweep_classes[static_cast<unsigned char>(c)];
 }
@@ -68,20 +80,24 @@ std::uint32_t class_of(char c)
 // The Trigger bit of the whole word `word`, or 0 for a word no pass looks for.
 std::uint32_t word_trigger(const char* word, std::size_t length)
 {
+    const auto is = [word](const char* wanted, std::size_t n) { return std::memcmp(word, wanted, n) == 0; };
     switch (length) {
     case 4:
-        if (std::memcmp(word, "enum", 4) == 0)
+        if (is("enum", 4))
             return bit(Trigger::Enum);
-        return std::memcmp(word, "void", 4) == 0 ? bit(Trigger::Void) : 0;
+        if (is("void", 4))
+            return bit(Trigger::Void);
+        return is("else", 4) ? bit(Trigger::Else) : 0;
     case 5:
-        return std::memcmp(word, "const", 5) == 0 ? bit(Trigger::Const) : 0;
+        return is("const", 5) ? bit(Trigger::Const) : 0;
     case 6:
-        return std::memcmp(word, "signed", 6) == 0 ? bit(Trigger::Signed) : 0;
+        if (is("signed", 6))
+            return bit(Trigger::Signed);
+        return is("return", 6) ? bit(Trigger::Return) : 0;
     case 8:
         if (word[0] != '_')
-            return std::memcmp(word, "volatile", 8) == 0 ? bit(Trigger::Volatile) : 0;
-        if (std::memcmp(word, "__FILE__", 8) == 0 || std::memcmp(word, "__LINE__", 8) == 0 ||
-            std::memcmp(word, "__DATE__", 8) == 0 || std::memcmp(word, "__TIME__", 8) == 0)
+            return is("volatile", 8) ? bit(Trigger::Volatile) : 0;
+        if (is("__FILE__", 8) || is("__LINE__", 8) || is("__DATE__", 8) || is("__TIME__", 8))
             return bit(Trigger::PredefinedMacro);
         return 0;
     default:
@@ -92,31 +108,34 @@ std::uint32_t word_trigger(const char* word, std::size_t length)
 // Where the identifier starting at `pos` ends; what it is goes into `seen`.
 std::size_t pass_word(const char* text, std::size_t pos, std::uint32_t& seen)
 {
-    std::size_t end = pos + 1;
-    while (class_of(text[end]) & ident_bit)
-        ++end;
-    seen |= word_trigger(text + pos, end - pos);
-    return end;
+    const bool head = (class_of(text[pos]) & head_bit) != 0;
+    const std::size_t start = pos;
+    do
+        ++pos;
+    while (class_of(text[pos]) & ident_bit);
+    if (head)
+        seen |= word_trigger(text + start, pos - start);
+    return pos;
 }
 
 // Runs from `pos` to the first character of class `stop`, gathering the
 // trigger characters and words on the way into `seen`. Words are taken
 // whole whatever region they lie in, as a search for a whole word finds them.
-template <std::uint32_t stop>
+template <unsigned char stop>
 std::size_t run_to(const char* text, std::size_t pos, std::uint32_t& seen)
 {
     for (;;) {
-        const std::uint32_t k = class_of(text[pos]);
-        if (k & (stop | ident_bit | char_triggers)) {
-            if (k & stop)
-                return pos;
-            if (k & ident_bit) {
-                pos = pass_word(text, pos, seen);
-                continue;
-            }
-            seen |= k & char_triggers;
+        const unsigned char k = class_of(text[pos]);
+        if ((k & (stop | ident_bit | trigger_bit)) == 0) {
+            ++pos;
+        } else if (k & ident_bit) {
+            pos = pass_word(text, pos, seen);
+        } else if (k & stop) {
+            return pos;
+        } else {
+            seen |= trigger_of[static_cast<unsigned char>(text[pos])];
+            ++pos;
         }
-        ++pos;
     }
 }
 
@@ -230,7 +249,7 @@ std::size_t Sweep::literal(std::size_t from, ScanState& state)
         if (class_of(text[pos]) & ident_bit)
             pos = pass_word(text, pos, seen);
         else
-            seen |= class_of(text[pos++]) & char_triggers;
+            seen |= trigger_of[static_cast<unsigned char>(text[pos++])];
     }
     mark(from, pos, string ? Region::String : Region::CharConstant);
     return pos;

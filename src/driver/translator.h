@@ -64,6 +64,8 @@ enum class Trigger : std::uint32_t {
     Void = 1u << 10,
     Volatile = 1u << 11,
     PredefinedMacro = 1u << 12, // __FILE__, __LINE__, __DATE__ or __TIME__
+    Else = 1u << 13,           // the words else and return
+    Return = 1u << 14,
 };
 
 // What one sweep over a line found. It describes the line as it stood when
