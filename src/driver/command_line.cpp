@@ -145,39 +145,50 @@ int translate_to_console(Context& ctx, std::ifstream& in, std::ostream& console)
     return ctx.exit_status;
 }
 
+// Sets the option that `word` names and gives true, or gives false for a
+// word that is no option: a file name, also one that begins with '-'.
+bool apply_option(const std::string& word, Options& options)
+{
+    if (word.size() < 2 || word[0] != '-')
+        return false;
+    switch (fold(word[1])) {
+    case 'e':
+        options.convert_enums = false;
+        return true;
+    case 'i':
+        options.include_inline = true;
+        if (word.size() > 2 && fold(word[2]) == 'l')
+            options.include_local_only = true;
+        return true;
+    case 't':
+        options.convert_trigraphs = false;
+        return true;
+    case 'v':
+        options.convert_voids = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void parse_options(std::vector<std::string>& args, Options& options)
 {
     options = Options{};
-    std::size_t i = 1;
-    while (i < args.size()) {
-        const std::string& word = args[i];
-        if (word.empty() || word[0] != '-' || word.size() < 2) {
-            ++i;
+    if (args.empty())
+        return;
+    // The words kept slide down over the removed ones in one sweep; removing
+    // each option word on its own would make a long command line quadratic.
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (apply_option(args[i], options))
             continue;
-        }
-        switch (fold(word[1])) {
-        case 'e':
-            options.convert_enums = false;
-            break;
-        case 'i':
-            options.include_inline = true;
-            if (word.size() > 2 && fold(word[2]) == 'l')
-                options.include_local_only = true;
-            break;
-        case 't':
-            options.convert_trigraphs = false;
-            break;
-        case 'v':
-            options.convert_voids = false;
-            break;
-        default:
-            ++i; // not an option: a file name that happens to begin with '-'
-            continue;
-        }
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        if (kept != i)
+            args[kept] = std::move(args[i]);
+        ++kept;
     }
+    args.resize(kept);
 }
 
 std::string base_name(const std::string& file_name)
