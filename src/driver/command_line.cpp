@@ -3,7 +3,7 @@
 // code. Every message goes to the console stream, never to standard error.
 //
 // System failures are settled here and nowhere else: an input that cannot be
-// opened, an output that is the input itself, and an output that could not be
+// opened or read, an output that is the input itself, and an output that could not be
 // written, which is then deleted like the output of a failed translation.
 #include "driver/command_line.h"
 
@@ -13,6 +13,8 @@
 #include <fstream>
 #include <limits>
 #include <ostream>
+
+#include "driver/line_reader.h"
 
 namespace vorn {
 
@@ -82,20 +84,6 @@ bool capture_date_time(Context& ctx, std::ostream& console)
     return true;
 }
 
-// Opens `name` for reading through a large buffer. Only a regular file (or a
-// link to one) is read: a directory, a device or a pipe gives false, as does
-// a file that cannot be opened, and a pipe is never waited on.
-bool open_input(std::ifstream& in, std::vector<char>& buffer, const std::string& name)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec))
-        return false;
-    buffer.resize(stream_buffer_size);
-    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    in.open(name, std::ios::in | std::ios::binary);
-    return in.is_open();
-}
-
 bool same_file(const std::string& a, const std::string& b)
 {
     std::error_code ec;
@@ -111,8 +99,18 @@ void delete_output(const std::string& name)
         std::filesystem::remove(name, ec);
 }
 
+// A read error is no end of the file: the translation is incomplete.
+void report_read_error(Context& ctx, const LineReader& in, const std::string& in_name, std::ostream& console)
+{
+    if (!in.failed())
+        return;
+    console << "Can't read file \"" << in_name << "\"\n";
+    ctx.exit_status = 1;
+}
+
 // Translates `in` onto the named file `out_name`; returns the exit code.
-int translate_to_file(Context& ctx, std::ifstream& in, const std::string& out_name, std::ostream& console)
+int translate_to_file(Context& ctx, LineReader& in, const std::string& in_name, const std::string& out_name,
+                      std::ostream& console)
 {
     std::vector<char> buffer(stream_buffer_size);
     std::ofstream out;
@@ -124,6 +122,7 @@ int translate_to_file(Context& ctx, std::ifstream& in, const std::string& out_na
     }
     out << "/* ANSI to K&R translation by VORN " << version_text << ", by Tavrel */\n";
     translate_file(ctx, in, out);
+    report_read_error(ctx, in, in_name, console);
     out.close();
     if (out.fail()) {
         console << "Can't write file \"" << out_name << "\"\n";
@@ -135,10 +134,11 @@ int translate_to_file(Context& ctx, std::ifstream& in, const std::string& out_na
 }
 
 // Translates `in` onto the console itself, among the diagnostics.
-int translate_to_console(Context& ctx, std::ifstream& in, std::ostream& console)
+int translate_to_console(Context& ctx, LineReader& in, const std::string& in_name, std::ostream& console)
 {
     console << "/* ANSI to K&R translation by VORN " << version_text << ", by Tavrel */\n";
     translate_file(ctx, in, console);
+    report_read_error(ctx, in, in_name, console);
     console.flush();
     if (!console)
         ctx.exit_status = 1;
@@ -245,23 +245,23 @@ int run(std::vector<std::string> args, std::ostream& console)
         return 1;
 
     const std::string& in_name = args[1];
-    std::ifstream in;
-    std::vector<char> in_buffer;
-    if (!open_input(in, in_buffer, in_name)) {
+    InputFile in;
+    if (!in.open(in_name)) {
         console << "Can't open file \"" << in_name << "\"\n";
         return 1;
     }
     ctx.file.message_file_name = base_name(in_name);
+    LineReader reader(in);
 
     if (args.size() == 2)
-        return translate_to_console(ctx, in, console);
+        return translate_to_console(ctx, reader, in_name, console);
 
     const std::string& out_name = args[2];
     if (same_file(in_name, out_name)) {
         console << "Output file \"" << out_name << "\" is the input file\n";
         return 1;
     }
-    return translate_to_file(ctx, in, out_name, console);
+    return translate_to_file(ctx, reader, in_name, out_name, console);
 }
 
 } // namespace vorn

@@ -168,6 +168,20 @@ TEST_F(IncludeInline, ReportsLinesItCannotInline)
     }
 }
 
+TEST_F(IncludeInline, ReportsAReadErrorAtTheIncludeLine)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file("/proc/self/mem", ec))
+        GTEST_SKIP() << "no /proc/self/mem, which fails at its first read";
+    std::string mem = "/proc/self/mem";
+    test::TestContext t(options_);
+    translate(t, "#if X\n" + include(mem) + "\nnot read;\n#endif\n");
+    EXPECT_EQ(t.out.str(), "#if X\n" + marker(mem) + "\n");
+    EXPECT_EQ(t.messages.str(), include(mem) + "\nmain.c:2: ERROR: Can't read file \"" + mem + "\"\n");
+    EXPECT_EQ(t.ctx.exit_status, 1);
+    EXPECT_EQ(t.ctx.file.message_file_name, "main.c");
+}
+
 TEST_F(IncludeInline, LocalOnlyLeavesAngleIncludesAlone)
 {
     Options local_only = options_;
