@@ -4,7 +4,10 @@
 // A "quoted" name is tried as written, then in each directory of INCLUDE; a
 // <name> only in INCLUDE, never in the working directory. The inlined file
 // gets a FileState of its own and its includer gets its own back afterwards,
-// while the conditional nesting continues across both.
+// while the conditional nesting continues across both. A file this run is
+// writing (the output, or where standard output goes) is never inlined: it
+// would be read while it grows.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -93,6 +96,10 @@ void inline_include(Context& ctx, std::string& line, std::ostream& out)
     InputFile file;
     if (ctx.include_depth >= max_include_depth || !open_include(file, *include)) {
         report_error(ctx, line, "Can't open include file");
+        return;
+    }
+    if (std::ranges::find(ctx.output_files, file.identity()) != ctx.output_files.end()) {
+        report_error(ctx, line, "Include file \"" + include->name + "\" is the output file");
         return;
     }
 

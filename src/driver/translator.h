@@ -66,6 +66,7 @@ struct Context {
     int include_depth = 0;             // inlined files open around the current one
     std::vector<std::string> param_decls; // declarations of the header just converted
     bool pending_decls = false;        // param_decls are to be written after the line
+    std::vector<FileIdentity> output_files; // files this run writes to: never inlined
 };
 
 class LineReader;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "driver/line_reader.h"
 #include "support/harness.h"
 
 namespace vorn {
@@ -165,6 +166,23 @@ TEST_F(IncludeInline, ReportsLinesItCannotInline)
         EXPECT_EQ(run.written, "");
         EXPECT_EQ(run.messages, row.line + "\nmain.c:12: ERROR: " + row.message + "\n");
         EXPECT_EQ(run.exit_status, 1);
+    }
+}
+
+TEST_F(IncludeInline, RefusesAFileTheRunIsWriting)
+{
+    // Read while it grows, the output would be inlined without end.
+    std::string out = header("out.c", "int old;\n");
+    fs::create_symlink(out, dir_ / "alias.c");
+    for (std::string name : {out, (dir_ / "alias.c").string()}) {
+        SCOPED_TRACE(name);
+        test::TestContext t(options_);
+        t.ctx.output_files.push_back(*identity_of_path(out));
+        translate(t, "a;\n" + include(name) + "\nb;\n");
+        EXPECT_EQ(t.out.str(), "a;\n" + include(name) + "\n");
+        EXPECT_EQ(t.messages.str(),
+                  include(name) + "\nmain.c:2: ERROR: Include file \"" + name + "\" is the output file\n");
+        EXPECT_EQ(t.ctx.exit_status, 1);
     }
 }
 
