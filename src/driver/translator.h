@@ -50,6 +50,13 @@ struct FileState {
 
 inline constexpr int max_if_depth = 32;
 
+// A file as the file system knows it: the device and inode numbers.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct Context {
     explicit Context(std::ostream& messages_stream) : messages(messages_stream) {}
 
@@ -64,15 +71,20 @@ struct Context {
     int include_depth = 0;             // inlined files open around the current one
     std::vector<std::string> param_decls; // declarations of the header just converted
     bool pending_decls = false;        // param_decls are to be written after the line
+    std::vector<FileIdentity> output_files; // files this run writes to: never inlined
 };
 
-// Translates every line of `in` onto `out`, stopping after the first line on
-// which an error is reported. Resets the per-file state at entry.
-void translate_file(Context& ctx, std::istream& in, std::ostream& out);
+class LineReader;
 
-// Reads the next line into `line`, dropping carriage returns and Ctrl-Z bytes.
-// Returns false at the end of the input, when no further line exists.
-bool read_line(std::istream& in, std::string& line);
+// Translates every line of `in` onto `out`, stopping after the first line on
+// which an error is reported. Resets the per-file state at entry. After a
+// read error it stops without the end-of-file check, leaving in.failed() for
+// the caller to report.
+void translate_file(Context& ctx, LineReader& in, std::ostream& out);
+
+// The same over text already held in a stream (tests, benchmarks). A stream
+// that fails is reported as an error: "Can't read file" with the file's name.
+void translate_file(Context& ctx, std::istream& in, std::ostream& out);
 
 // Diagnostics: the line as the passes have left it, then
 // "file:line: ERROR: message". An error sets exit_status.
