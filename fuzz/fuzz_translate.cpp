@@ -7,6 +7,8 @@
 //
 //   bit 0  -e      bit 1  -i      bit 2  -il (with bit 1)
 //   bit 3  -t      bit 4  -v      bit 5  through the command line (run)
+//   bits 6-7  in memory: the line reader's block size (1 MB, 1, 7 or 64 bytes),
+//             so that lines and dropped bytes fall across block edges
 //
 // Confinement: the process works in a scratch folder made at start-up, with
 // INCLUDE naming two folders inside it and no empty entry (an empty entry
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "driver/command_line.h"
+#include "driver/line_reader.h"
 #include "driver/translator.h"
 
 namespace {
@@ -89,7 +92,7 @@ std::string confine_includes(std::string_view text)
     return result;
 }
 
-void translate_in_memory(const vorn::Options& options, const std::string& source)
+void translate_in_memory(const vorn::Options& options, std::size_t block_size, const std::string& source)
 {
     std::ostringstream messages;
     vorn::Context ctx(messages);
@@ -97,7 +100,8 @@ void translate_in_memory(const vorn::Options& options, const std::string& source
     ctx.date_text = "Mar 05 1991";
     ctx.time_text = "09:07:04";
     ctx.file.message_file_name = "fuzz.c";
-    std::istringstream in(source);
+    vorn::TextSource text(source);
+    vorn::LineReader in(text, block_size);
     std::ostringstream out;
     vorn::translate_file(ctx, in, out);
 }
@@ -153,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.include_local_only = (choice & 0x02) && (choice & 0x04);
     options.convert_trigraphs = !(choice & 0x08);
     options.convert_voids = !(choice & 0x10);
-    translate_in_memory(options, source);
+    constexpr std::size_t block_sizes[] = {std::size_t{1} << 20, 1, 7, 64};
+    translate_in_memory(options, block_sizes[choice >> 6], source);
     return 0;
 }

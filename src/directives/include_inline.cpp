@@ -4,16 +4,18 @@
 // A "quoted" name is tried as written, then in each directory of INCLUDE; a
 // <name> only in INCLUDE, never in the working directory. The inlined file
 // gets a FileState of its own and its includer gets its own back afterwards,
-// while the conditional nesting continues across both.
+// while the conditional nesting continues across both. A file this run is
+// writing (the output, or where standard output goes) is never inlined: it
+// would be read while it grows.
+#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "directives/directives.h"
+#include "driver/line_reader.h"
 #include "driver/translator.h"
 
 namespace vorn {
@@ -54,21 +56,9 @@ std::optional<IncludeName> find_include_name(Context& ctx, const std::string& li
     return IncludeName{line.substr(open + 1, close - open - 1), quoted};
 }
 
-// Opens `path` for reading; only a regular file (or a link to one) is
-// inlined: a directory, a device or a pipe is no file to inline.
-bool open_file(std::ifstream& file, const std::string& path)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return false;
-    // Binary: read_line drops the carriage returns itself.
-    file.open(path, std::ios::in | std::ios::binary);
-    return file.is_open();
-}
-
 // Tries each entry of INCLUDE in turn. Entries are used as written, and an
 // empty one (";;", a ';' at either end, an empty value) tries "/name".
-bool open_from_include_path(std::ifstream& file, const std::string& name)
+bool open_from_include_path(InputFile& file, const std::string& name)
 {
     const char* value = std::getenv("INCLUDE");
     if (value == nullptr)
@@ -79,7 +69,7 @@ bool open_from_include_path(std::ifstream& file, const std::string& name)
         std::string path(dirs.substr(start, semicolon - start));
         path += '/';
         path += name;
-        if (open_file(file, path))
+        if (file.open(path))
             return true;
         if (semicolon == std::string_view::npos)
             return false;
@@ -87,9 +77,11 @@ bool open_from_include_path(std::ifstream& file, const std::string& name)
     }
 }
 
-bool open_include(std::ifstream& file, const IncludeName& include)
+// Only a regular file (or a link to one) is inlined: a directory, a device
+// or a pipe is no file to inline.
+bool open_include(InputFile& file, const IncludeName& include)
 {
-    if (include.quoted && open_file(file, include.name))
+    if (include.quoted && file.open(include.name))
         return true;
     return open_from_include_path(file, include.name);
 }
@@ -101,21 +93,28 @@ void inline_include(Context& ctx, std::string& line, std::ostream& out)
     std::optional<IncludeName> include = find_include_name(ctx, line);
     if (!include)
         return;
-    std::ifstream file;
+    InputFile file;
     if (ctx.include_depth >= max_include_depth || !open_include(file, *include)) {
         report_error(ctx, line, "Can't open include file");
+        return;
+    }
+    if (std::ranges::find(ctx.output_files, file.identity()) != ctx.output_files.end()) {
+        report_error(ctx, line, "Include file \"" + include->name + "\" is the output file");
         return;
     }
 
     out << "/* " << line << " */\n";
     FileState includer = ctx.file;
-    ctx.file.message_file_name = std::move(include->name);
+    ctx.file.message_file_name = include->name;
     ++ctx.include_depth;
-    translate_file(ctx, file, out);
+    LineReader reader(file, include_block_size);
+    translate_file(ctx, reader, out);
     --ctx.include_depth;
-    file.close();
-    line.clear();
     ctx.file = std::move(includer);
+    // Reported at the #include line, where an include that cannot be opened is.
+    if (reader.failed())
+        report_error(ctx, line, "Can't read file \"" + include->name + "\"");
+    line.clear();
 }
 
 } // namespace vorn

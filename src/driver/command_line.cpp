@@ -1,24 +1,26 @@
 // One run of the translator: the banner, the options, the two files, the date
 // and time of the run, the header comment, the translation, and the exit
-// code. Every message goes to the console stream, never to standard error.
+// code. Every message goes to standard output, but for the one refusal that
+// standard output cannot take: being the input file itself.
 //
 // System failures are settled here and nowhere else: an input that cannot be
-// opened, an output that is the input itself, and an output that could not be
-// written, which is then deleted like the output of a failed translation.
+// opened or read, an output that is the input itself, and an output that
+// could not be written. A failed run leaves a named output as it was (see
+// output_file.h for the few cases where it is written in place).
 #include "driver/command_line.h"
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <ostream>
+
+#include "driver/line_reader.h"
+#include "driver/output_file.h"
 
 namespace vorn {
 
 namespace {
-
-constexpr std::size_t stream_buffer_size = 1 << 20;
 
 constexpr std::array<const char*, 12> month_names = {
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
@@ -82,67 +84,113 @@ bool capture_date_time(Context& ctx, std::ostream& console)
     return true;
 }
 
-// Opens `name` for reading through a large buffer. Only a regular file (or a
-// link to one) is read: a directory, a device or a pipe gives false, as does
-// a file that cannot be opened, and a pipe is never waited on.
-bool open_input(std::ifstream& in, std::vector<char>& buffer, const std::string& name)
-{
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec))
-        return false;
-    buffer.resize(stream_buffer_size);
-    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    in.open(name, std::ios::in | std::ios::binary);
-    return in.is_open();
-}
-
 bool same_file(const std::string& a, const std::string& b)
 {
     std::error_code ec;
     return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// Deletes a failed run's output, but only a regular file: a device or a pipe
-// named as the output is left where it is.
-void delete_output(const std::string& name)
+// True when `name` is the file that standard output writes to: /dev/stdout,
+// /dev/fd/1, or the file it is redirected to.
+bool is_console_file(const Console& console, const std::string& name)
 {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(name, ec))
-        std::filesystem::remove(name, ec);
+    return console.out_file && identity_of_path(name) == console.out_file;
 }
 
-// Translates `in` onto the named file `out_name`; returns the exit code.
-int translate_to_file(Context& ctx, std::ifstream& in, const std::string& out_name, std::ostream& console)
+void print_header(std::ostream& out)
 {
-    std::vector<char> buffer(stream_buffer_size);
-    std::ofstream out;
-    out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    out.open(out_name, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out.is_open()) {
-        console << "Can't open file \"" << out_name << "\"\n";
+    out << "/* ANSI to K&R translation by VORN " << version_text << ", by Tavrel */\n";
+}
+
+// A read error is no end of the file: the translation is incomplete.
+void report_read_error(Context& ctx, const LineReader& in, const std::string& in_name, std::ostream& console)
+{
+    if (!in.failed())
+        return;
+    console << "Can't read file \"" << in_name << "\"\n";
+    ctx.exit_status = 1;
+}
+
+// Translates `in` onto the named file `out_name`; returns the exit code. The
+// output is replaced only by a complete translation of a successful run.
+int translate_to_file(Context& ctx, LineReader& in, const std::string& in_name, const std::string& out_name,
+                      const Console& console)
+{
+    OutputFile output;
+    if (!output.open(out_name)) {
+        console.out << "Can't open file \"" << out_name << "\"\n";
         return 1;
     }
-    out << "/* ANSI to K&R translation by VORN " << version_text << ", by Tavrel */\n";
-    translate_file(ctx, in, out);
-    out.close();
-    if (out.fail()) {
-        console << "Can't write file \"" << out_name << "\"\n";
+    ctx.output_files.insert(ctx.output_files.end(), output.identities().begin(), output.identities().end());
+    print_header(output.stream());
+    translate_file(ctx, in, output.stream());
+    report_read_error(ctx, in, in_name, console.out);
+    if (!output.close()) {
+        console.out << "Can't write file \"" << out_name << "\"\n";
+        ctx.exit_status = 1;
+    }
+    // Messages that could not be written (to a closed pipe, with SIGPIPE
+    // ignored) fail the run before the output is replaced.
+    console.out.flush();
+    if (!console.out)
+        ctx.exit_status = 1;
+    if (ctx.exit_status == 0 && !output.commit()) {
+        console.out << "Can't write file \"" << out_name << "\"\n";
         ctx.exit_status = 1;
     }
     if (ctx.exit_status != 0)
-        delete_output(out_name);
+        output.discard();
     return ctx.exit_status;
 }
 
-// Translates `in` onto the console itself, among the diagnostics.
-int translate_to_console(Context& ctx, std::ifstream& in, std::ostream& console)
+// Translates `in` onto the console itself, among the diagnostics. With
+// descriptor 1 closed at start, the translation would be lost: the run fails
+// as when it cannot be written.
+int translate_to_console(Context& ctx, LineReader& in, const std::string& in_name, const Console& console)
 {
-    console << "/* ANSI to K&R translation by VORN " << version_text << ", by Tavrel */\n";
-    translate_file(ctx, in, console);
-    console.flush();
-    if (!console)
+    if (console.out_closed)
+        return 1;
+    print_header(console.out);
+    translate_file(ctx, in, console.out);
+    report_read_error(ctx, in, in_name, console.out);
+    console.out.flush();
+    if (!console.out)
         ctx.exit_status = 1;
     return ctx.exit_status;
+}
+
+bool asks_for_information(const std::vector<std::string>& args)
+{
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (args[i] == "--version" || args[i] == "--help")
+            return true;
+    return false;
+}
+
+// Sets the option that `word` names and gives true, or gives false for a
+// word that is no option: a file name, also one that begins with '-'.
+bool apply_option(const std::string& word, Options& options)
+{
+    if (word.size() < 2 || word[0] != '-')
+        return false;
+    switch (fold(word[1])) {
+    case 'e':
+        options.convert_enums = false;
+        return true;
+    case 'i':
+        options.include_inline = true;
+        if (word.size() > 2 && fold(word[2]) == 'l')
+            options.include_local_only = true;
+        return true;
+    case 't':
+        options.convert_trigraphs = false;
+        return true;
+    case 'v':
+        options.convert_voids = false;
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -150,34 +198,19 @@ int translate_to_console(Context& ctx, std::ifstream& in, std::ostream& console)
 void parse_options(std::vector<std::string>& args, Options& options)
 {
     options = Options{};
-    std::size_t i = 1;
-    while (i < args.size()) {
-        const std::string& word = args[i];
-        if (word.empty() || word[0] != '-' || word.size() < 2) {
-            ++i;
+    if (args.empty())
+        return;
+    // The words kept slide down over the removed ones in one sweep; removing
+    // each option word on its own would make a long command line quadratic.
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (apply_option(args[i], options))
             continue;
-        }
-        switch (fold(word[1])) {
-        case 'e':
-            options.convert_enums = false;
-            break;
-        case 'i':
-            options.include_inline = true;
-            if (word.size() > 2 && fold(word[2]) == 'l')
-                options.include_local_only = true;
-            break;
-        case 't':
-            options.convert_trigraphs = false;
-            break;
-        case 'v':
-            options.convert_voids = false;
-            break;
-        default:
-            ++i; // not an option: a file name that happens to begin with '-'
-            continue;
-        }
-        args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        if (kept != i)
+            args[kept] = std::move(args[i]);
+        ++kept;
     }
+    args.resize(kept);
 }
 
 std::string base_name(const std::string& file_name)
@@ -212,45 +245,66 @@ std::optional<std::time_t> parse_epoch(const std::string& text)
     return value;
 }
 
-int run(std::vector<std::string> args, std::ostream& console)
+int run(std::vector<std::string> args, const Console& console)
 {
-    print_banner(console);
+    Context ctx(console.out);
+    parse_options(args, ctx.options);
+    const bool translates = !asks_for_information(args) && (args.size() == 2 || args.size() == 3);
+
+    // Standard output that is the input would receive the input's own
+    // translation, or messages at least: refused before anything is written.
+    InputFile in;
+    const bool opened = translates && in.open(args[1]);
+    if (opened && console.out_file == in.identity()) {
+        print_banner(console.errors);
+        console.errors << "Standard output is the input file \"" << args[1] << "\"\n";
+        return 1;
+    }
+
+    print_banner(console.out);
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--version")
             return 0;
         if (args[i] == "--help") {
-            print_usage(console);
+            print_usage(console.out);
             return 0;
         }
     }
-
-    Context ctx(console);
-    parse_options(args, ctx.options);
-    if (args.size() < 2 || args.size() > 3) {
-        print_usage(console);
+    if (!translates) {
+        print_usage(console.out);
         return 1;
     }
-    if (!capture_date_time(ctx, console))
+    if (!capture_date_time(ctx, console.out))
         return 1;
 
     const std::string& in_name = args[1];
-    std::ifstream in;
-    std::vector<char> in_buffer;
-    if (!open_input(in, in_buffer, in_name)) {
-        console << "Can't open file \"" << in_name << "\"\n";
+    if (!opened) {
+        console.out << "Can't open file \"" << in_name << "\"\n";
         return 1;
     }
     ctx.file.message_file_name = base_name(in_name);
+    if (console.out_file)
+        ctx.output_files.push_back(*console.out_file);
+    LineReader reader(in);
 
     if (args.size() == 2)
-        return translate_to_console(ctx, in, console);
+        return translate_to_console(ctx, reader, in_name, console);
 
     const std::string& out_name = args[2];
     if (same_file(in_name, out_name)) {
-        console << "Output file \"" << out_name << "\" is the input file\n";
+        console.out << "Output file \"" << out_name << "\" is the input file\n";
         return 1;
     }
-    return translate_to_file(ctx, in, out_name, console);
+    // Written through descriptor 1 itself: reopening it would truncate what
+    // standard output holds, or write over it.
+    if (is_console_file(console, out_name))
+        return translate_to_console(ctx, reader, in_name, console);
+    return translate_to_file(ctx, reader, in_name, out_name, console);
+}
+
+int run(std::vector<std::string> args, std::ostream& console)
+{
+    return run(std::move(args), Console{console, console, std::nullopt, false});
 }
 
 } // namespace vorn

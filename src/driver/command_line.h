@@ -25,8 +25,19 @@ void set_date_time(Context& ctx, const std::tm& when);
 // Reads SOURCE_DATE_EPOCH-style text: a non-negative count of seconds.
 std::optional<std::time_t> parse_epoch(const std::string& text);
 
-// Runs the translator over the command line `args`, printing every message on
-// `console`. Returns the process exit code.
+// The process's standard streams as a run sees them.
+struct Console {
+    std::ostream& out;    // banner, messages, and the translation when no output file is named
+    std::ostream& errors; // only the refusal to write onto the input, which `out` is
+    std::optional<FileIdentity> out_file; // the file behind `out` when `out` is descriptor 1
+    bool out_closed = false;              // descriptor 1 was closed when the process started
+};
+
+// Runs the translator over the command line `args`. Returns the process exit
+// code.
+int run(std::vector<std::string> args, const Console& console);
+
+// The same with every message on `console`, which is not descriptor 1.
 int run(std::vector<std::string> args, std::ostream& console);
 
 } // namespace vorn

@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <string>
 
+#include "driver/line_reader.h"
 #include "driver/translator.h"
 
 namespace vorn {
@@ -71,20 +72,27 @@ void write_line(std::ostream& out, std::string& line, const std::string& tail)
         out.setstate(std::ios::badbit);
 }
 
+// Hands out what a stream holds; a stream that goes bad is a read error.
+class StreamSource : public ByteSource {
+public:
+    explicit StreamSource(std::istream& in) : in_(in) {}
+
+    long read_some(char* data, std::size_t size) override
+    {
+        in_.read(data, static_cast<std::streamsize>(size));
+        // Bytes read before a failure count; the failure shows at the next read.
+        if (in_.gcount() > 0)
+            return static_cast<long>(in_.gcount());
+        return in_.bad() ? -1 : 0;
+    }
+
+private:
+    std::istream& in_;
+};
+
 } // namespace
 
-bool read_line(std::istream& in, std::string& line)
-{
-    line.clear();
-    if (!std::getline(in, line))
-        return false;
-    // getline stops at a line feed, or at the end of the input with eof set.
-    const bool ended_by_line_feed = !in.eof();
-    std::erase_if(line, [](char c) { return c == '\r' || c == 0x1A; });
-    return ended_by_line_feed || !line.empty();
-}
-
-void translate_file(Context& ctx, std::istream& in, std::ostream& out)
+void translate_file(Context& ctx, LineReader& in, std::ostream& out)
 {
     ctx.pending_decls = false;
     ctx.file.elif_count = 0;
@@ -98,7 +106,7 @@ void translate_file(Context& ctx, std::istream& in, std::ostream& out)
 
     std::string line;
     std::string tail;
-    while (read_line(in, line)) {
+    while (in.read_line(line)) {
         line_changed(ctx);
         split_at_nul(line, tail);
         if (!line.empty())
@@ -113,9 +121,20 @@ void translate_file(Context& ctx, std::istream& in, std::ostream& out)
         ctx.file.scan_state = line_summary(ctx, line).end_state;
         ++ctx.file.line_number;
     }
+    if (in.failed())
+        return; // the file did not end: an open conditional proves nothing
     line.clear();
     if (!if_stack_balanced(ctx))
         report_error(ctx, line, "Not enough #endif(s)");
+}
+
+void translate_file(Context& ctx, std::istream& in, std::ostream& out)
+{
+    StreamSource source(in);
+    LineReader reader(source);
+    translate_file(ctx, reader, out);
+    if (reader.failed())
+        report_error(ctx, "", "Can't read file \"" + ctx.file.message_file_name + "\"");
 }
 
 } // namespace vorn

@@ -94,6 +94,13 @@ struct FileState {
 
 inline constexpr int max_if_depth = 32;
 
+// A file as the file system knows it: the device and inode numbers.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 struct Context {
     explicit Context(std::ostream& messages_stream) : messages(messages_stream) {}
 
@@ -110,6 +117,7 @@ struct Context {
     bool pending_decls = false;        // param_decls are to be written after the line
     LineSummary summary;               // the line the passes are working on, as one sweep found it
     bool gate_passes = true;           // a pass skips a line that lacks its trigger (off: it looks anyway)
+    std::vector<FileIdentity> output_files; // files this run writes to: never inlined
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters
@@ -143,13 +151,17 @@ inline bool has_trigger(Context& ctx, const std::string& line, Trigger trigger)
     return !ctx.gate_passes || (line_summary(ctx, line).triggers & static_cast<std::uint32_t>(trigger)) != 0;
 }
 
-// Translates every line of `in` onto `out`, stopping after the first line on
-// which an error is reported. Resets the per-file state at entry.
-void translate_file(Context& ctx, std::istream& in, std::ostream& out);
+class LineReader;
 
-// Reads the next line into `line`, dropping carriage returns and Ctrl-Z bytes.
-// Returns false at the end of the input, when no further line exists.
-bool read_line(std::istream& in, std::string& line);
+// Translates every line of `in` onto `out`, stopping after the first line on
+// which an error is reported. Resets the per-file state at entry. After a
+// read error it stops without the end-of-file check, leaving in.failed() for
+// the caller to report.
+void translate_file(Context& ctx, LineReader& in, std::ostream& out);
+
+// The same over text already held in a stream (tests, benchmarks). A stream
+// that fails is reported as an error: "Can't read file" with the file's name.
+void translate_file(Context& ctx, std::istream& in, std::ostream& out);
 
 // Diagnostics: the line as the passes have left it, then
 // "file:line: ERROR: message". An error sets exit_status.

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "driver/line_reader.h"
 #include "support/harness.h"
 
 namespace vorn {
@@ -190,6 +191,37 @@ TEST_F(IncludeInline, ReportsLinesItCannotInline)
         EXPECT_EQ(run.messages, row.line + "\nmain.c:12: ERROR: " + row.message + "\n");
         EXPECT_EQ(run.exit_status, 1);
     }
+}
+
+TEST_F(IncludeInline, RefusesAFileTheRunIsWriting)
+{
+    // Read while it grows, the output would be inlined without end.
+    std::string out = header("out.c", "int old;\n");
+    fs::create_symlink(out, dir_ / "alias.c");
+    for (std::string name : {out, (dir_ / "alias.c").string()}) {
+        SCOPED_TRACE(name);
+        test::TestContext t(options_);
+        t.ctx.output_files.push_back(*identity_of_path(out));
+        translate(t, "a;\n" + include(name) + "\nb;\n");
+        EXPECT_EQ(t.out.str(), "a;\n" + include(name) + "\n");
+        EXPECT_EQ(t.messages.str(),
+                  include(name) + "\nmain.c:2: ERROR: Include file \"" + name + "\" is the output file\n");
+        EXPECT_EQ(t.ctx.exit_status, 1);
+    }
+}
+
+TEST_F(IncludeInline, ReportsAReadErrorAtTheIncludeLine)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file("/proc/self/mem", ec))
+        GTEST_SKIP() << "no /proc/self/mem, which fails at its first read";
+    std::string mem = "/proc/self/mem";
+    test::TestContext t(options_);
+    translate(t, "#if X\n" + include(mem) + "\nnot read;\n#endif\n");
+    EXPECT_EQ(t.out.str(), "#if X\n" + marker(mem) + "\n");
+    EXPECT_EQ(t.messages.str(), include(mem) + "\nmain.c:2: ERROR: Can't read file \"" + mem + "\"\n");
+    EXPECT_EQ(t.ctx.exit_status, 1);
+    EXPECT_EQ(t.ctx.file.message_file_name, "main.c");
 }
 
 TEST_F(IncludeInline, LocalOnlyLeavesAngleIncludesAlone)

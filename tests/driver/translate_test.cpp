@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <istream>
+#include <streambuf>
 #include <vector>
 
+#include "driver/line_reader.h"
 #include "support/harness.h"
 
 namespace vorn {
@@ -10,12 +12,14 @@ namespace {
 
 std::vector<std::string> read_all(const std::string& bytes)
 {
-    std::istringstream in(bytes);
+    TextSource source(bytes);
+    LineReader in(source);
     std::vector<std::string> lines;
     std::string line;
-    while (read_line(in, line))
+    while (in.read_line(line))
         lines.push_back(line);
     EXPECT_EQ(line, "");
+    EXPECT_FALSE(in.failed());
     return lines;
 }
 
@@ -72,6 +76,21 @@ TEST(TranslateFile, CarriesTheScannerStateFromLineToLine)
                                  "// y\";\n"
                                  "/* z */\n";
     EXPECT_EQ(test::translate_text(input).output, expected);
+}
+
+TEST(TranslateFile, AStreamThatFailsIsAReadErrorNotTheEnd)
+{
+    class FailingBuffer : public std::streambuf {
+    protected:
+        int_type underflow() override { throw std::ios_base::failure("read error"); }
+    };
+    FailingBuffer buffer;
+    std::istream in(&buffer);
+    test::TestContext t;
+    translate_file(t.ctx, in, t.out);
+    EXPECT_EQ(t.out.str(), "");
+    EXPECT_EQ(t.messages.str(), "\nmain.c:1: ERROR: Can't read file \"main.c\"\n");
+    EXPECT_EQ(t.ctx.exit_status, 1);
 }
 
 TEST(Diagnostics, EchoTheLineThenNameFileAndLine)

@@ -51,10 +51,12 @@ while read -r option; do
 done < options.txt
 
 # The diagnostics: each message given to report_error or report_warning in
-# the sources is explained in the page, as a reader sees it.
+# the sources is explained in the page, as a reader sees it. A message that
+# goes on with a quoted name ("Can't read file \"" + name) is matched up to
+# its quote.
 groff -man -Tascii -P-cbou -rLL=300n "$page" > page.txt 2> /dev/null
 grep -rhoE 'report_(error|warning)\([a-z_]+, [a-z_]+, "[^"]+"' "$source_dir/src" |
-    sed -E 's/.*"([^"]+)"$/\1/' | sort -u > messages.txt
+    sed -E 's/.*"([^"]+)"$/\1/; s/\\$//' | sort -u > messages.txt
 check "the sources have diagnostics" [ "$(wc -l < messages.txt)" -ge 5 ]
 while read -r message; do
     check "the manual page explains \"$message\"" grep -qF -- "$message" page.txt

@@ -1,5 +1,7 @@
 #include "support/harness.h"
 
+#include "driver/line_reader.h"
+
 namespace vorn::test {
 
 TestContext::TestContext(const Options& options) : ctx(messages)
@@ -21,7 +23,8 @@ PassRun run_pass(const Pass& pass, std::string line, const Options& options)
 TranslateRun translate_text(std::string_view input, const Options& options)
 {
     TestContext t(options);
-    std::istringstream in{std::string(input)};
+    TextSource source(input);
+    LineReader in(source);
     translate_file(t.ctx, in, t.out);
     return {t.out.str(), t.messages.str(), t.ctx.exit_status};
 }

@@ -1,0 +1,141 @@
+// Byte sources and the line reader. A block is read whole, cleaned of
+// carriage returns and Ctrl-Z bytes in one sweep, then handed out line by
+// line; a line that runs past the block's end is continued from the next.
+//
+//   blocks "a\r\nb" and "c\n" give the lines "a" and "bc".
+//
+// A failed read ends the lines like the end of the input does, but is
+// remembered, so the caller can report it instead of taking it for the end.
+#include "driver/line_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vorn {
+
+namespace {
+
+FileIdentity identity_of(const struct stat& status)
+{
+    return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool is_dropped(char c)
+{
+    return c == '\r' || c == 0x1A;
+}
+
+} // namespace
+
+long TextSource::read_some(char* data, std::size_t size)
+{
+    std::size_t count = std::min(size, text_.size() - next_);
+    std::memcpy(data, text_.data() + next_, count);
+    next_ += count;
+    return static_cast<long>(count);
+}
+
+InputFile::~InputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool InputFile::open(const std::string& path)
+{
+    // The type is checked before opening, so a device or a pipe is never
+    // opened, and again on the open file, which may have been replaced.
+    struct stat status {};
+    if (fd_ >= 0 || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    identity_ = identity_of(status);
+    return true;
+}
+
+long InputFile::read_some(char* data, std::size_t size)
+{
+    for (;;) {
+        ssize_t count = ::read(fd_, data, size);
+        if (count >= 0)
+            return static_cast<long>(count);
+        if (errno != EINTR)
+            return -1;
+    }
+}
+
+LineReader::LineReader(ByteSource& source, std::size_t block_size)
+    : source_(source), block_size_(std::max<std::size_t>(block_size, 1))
+{
+}
+
+// Reads blocks until one keeps a byte after the dropped ones are removed.
+bool LineReader::refill()
+{
+    if (!block_)
+        block_ = std::make_unique_for_overwrite<char[]>(block_size_);
+    while (!at_end_ && !failed_) {
+        long count = source_.read_some(block_.get(), block_size_);
+        if (count < 0) {
+            failed_ = true;
+        } else if (count == 0) {
+            at_end_ = true;
+        } else {
+            char* start = block_.get();
+            next_ = 0;
+            end_ = static_cast<std::size_t>(std::remove_if(start, start + count, is_dropped) - start);
+            if (end_ > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool LineReader::read_line(std::string& line)
+{
+    line.clear();
+    for (;;) {
+        if (next_ == end_ && !refill())
+            return !failed_ && !line.empty();
+        const char* start = block_.get() + next_;
+        std::size_t available = end_ - next_;
+        const void* line_feed = std::memchr(start, '\n', available);
+        if (line_feed != nullptr) {
+            std::size_t length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
+            line.append(start, length);
+            next_ += length + 1;
+            return true;
+        }
+        line.append(start, available);
+        next_ = end_;
+    }
+}
+
+std::optional<FileIdentity> identity_of_path(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return identity_of(status);
+}
+
+std::optional<FileIdentity> identity_of_descriptor(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return std::nullopt;
+    return identity_of(status);
+}
+
+} // namespace vorn

@@ -1,0 +1,104 @@
+// Reading the input and inlined files: bytes come from a source (a file
+// descriptor, or text in memory), a LineReader cuts them into lines.
+//
+//   "int a;\r\nb\x1A\n" read in blocks gives the lines "int a;" and "b".
+//
+// A read error is kept apart from the end of the input: read_line returns
+// false for both, and failed() tells them apart.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/translator.h"
+
+namespace vorn {
+
+// Where a LineReader takes its bytes from.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+
+    // Copies at most `size` bytes into `data`. Returns the count copied, 0 at
+    // the end of the input, or -1 after a read error.
+    virtual long read_some(char* data, std::size_t size) = 0;
+};
+
+// Text held in memory, handed out as it is; the text must outlive the source.
+class TextSource : public ByteSource {
+public:
+    explicit TextSource(std::string_view text) : text_(text) {}
+    long read_some(char* data, std::size_t size) override;
+
+private:
+    std::string_view text_;
+    std::size_t next_ = 0;
+};
+
+// A regular file open for reading; the descriptor is closed with the object.
+class InputFile : public ByteSource {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile() override;
+
+    // Opens `path` when it names a regular file (or a link to one). A
+    // directory, a device or a pipe gives false and is never opened, so a
+    // pipe is never waited on; so does a file that cannot be opened.
+    bool open(const std::string& path);
+
+    // The device and inode of the open file.
+    FileIdentity identity() const { return identity_; }
+
+    // read(2), tried again when a signal interrupts it.
+    long read_some(char* data, std::size_t size) override;
+
+private:
+    int fd_ = -1;
+    FileIdentity identity_;
+};
+
+// Block sizes: the input is read in large blocks; inlined files, which may
+// be open 64 at a time, in smaller ones.
+inline constexpr std::size_t input_block_size = std::size_t{1} << 20;
+inline constexpr std::size_t include_block_size = std::size_t{1} << 16;
+
+// Cuts the bytes of a source into lines. Carriage returns and Ctrl-Z bytes
+// are dropped from each block as it arrives, and lines are found with
+// memchr, so a line costs no allocation once `line` has grown to fit it.
+class LineReader {
+public:
+    explicit LineReader(ByteSource& source, std::size_t block_size = input_block_size);
+
+    // Reads the next line, without its line feed, into `line`. Returns false
+    // when no further line exists: at the end of the input, or after a read
+    // error (then failed() is true).
+    bool read_line(std::string& line);
+
+    // True once the source has reported a read error.
+    bool failed() const { return failed_; }
+
+private:
+    bool refill();
+
+    ByteSource& source_;
+    std::size_t block_size_;
+    std::unique_ptr<char[]> block_; // allocated at the first read
+    std::size_t next_ = 0;          // first byte of the block not yet returned
+    std::size_t end_ = 0;           // end of the block's kept bytes
+    bool at_end_ = false;
+    bool failed_ = false;
+};
+
+// The identity of the file that `path` names, links followed, or nothing
+// when it cannot be examined.
+std::optional<FileIdentity> identity_of_path(const std::string& path);
+
+// The identity of the file open on descriptor `fd`, or nothing.
+std::optional<FileIdentity> identity_of_descriptor(int fd);
+
+} // namespace vorn
