@@ -46,9 +46,29 @@ void split_at_nul(std::string& line, std::string& tail)
     }
 }
 
-// Where every finished line goes out: the line, its tail and a line feed,
-// handed to the stream's buffer in one piece. A short write fails the
-// stream as its own operators would.
+// Hands out what a stream holds; a stream that goes bad is a read error.
+class StreamSource : public ByteSource {
+public:
+    explicit StreamSource(std::istream& in) : in_(in) {}
+
+    long read_some(char* data, std::size_t size) override
+    {
+        in_.read(data, static_cast<std::streamsize>(size));
+        // Bytes read before a failure count; the failure shows at the next read.
+        if (in_.gcount() > 0)
+            return static_cast<long>(in_.gcount());
+        return in_.bad() ? -1 : 0;
+    }
+
+private:
+    std::istream& in_;
+};
+
+} // namespace
+
+// The line, its tail and a line feed go to the stream's buffer in one piece,
+// without the formatting operators' work per piece. A short write fails the
+// stream as those operators would.
 void write_line(std::ostream& out, std::string& line, const std::string& tail)
 {
     if (!out.good()) {
@@ -71,26 +91,6 @@ void write_line(std::ostream& out, std::string& line, const std::string& tail)
     if (!written)
         out.setstate(std::ios::badbit);
 }
-
-// Hands out what a stream holds; a stream that goes bad is a read error.
-class StreamSource : public ByteSource {
-public:
-    explicit StreamSource(std::istream& in) : in_(in) {}
-
-    long read_some(char* data, std::size_t size) override
-    {
-        in_.read(data, static_cast<std::streamsize>(size));
-        // Bytes read before a failure count; the failure shows at the next read.
-        if (in_.gcount() > 0)
-            return static_cast<long>(in_.gcount());
-        return in_.bad() ? -1 : 0;
-    }
-
-private:
-    std::istream& in_;
-};
-
-} // namespace
 
 void translate_file(Context& ctx, LineReader& in, std::ostream& out)
 {

@@ -163,6 +163,11 @@ void translate_file(Context& ctx, LineReader& in, std::ostream& out);
 // that fails is reported as an error: "Can't read file" with the file's name.
 void translate_file(Context& ctx, std::istream& in, std::ostream& out);
 
+// Writes a finished line onto `out`: the line, the bytes that followed a NUL
+// in it (`tail`, mostly empty) and a line feed. Every line translate_file
+// writes goes out through here. A short write fails the stream.
+void write_line(std::ostream& out, std::string& line, const std::string& tail);
+
 // Diagnostics: the line as the passes have left it, then
 // "file:line: ERROR: message". An error sets exit_status.
 void report_error(Context& ctx, const std::string& line, const std::string& message);
