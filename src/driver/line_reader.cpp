@@ -1,6 +1,7 @@
 // Byte sources and the line reader. A block is read whole, cleaned of
-// carriage returns and Ctrl-Z bytes in one sweep, then handed out line by
-// line; a line that runs past the block's end is continued from the next.
+// carriage returns and Ctrl-Z bytes (searched for, and compacted only when
+// found), then handed out line by line; a line that runs past the block's
+// end is continued from the next.
 //
 //   blocks "a\r\nb" and "c\n" give the lines "a" and "bc".
 //
@@ -27,6 +28,20 @@ FileIdentity identity_of(const struct stat& status)
 bool is_dropped(char c)
 {
     return c == '\r' || c == 0x1A;
+}
+
+// Removes the dropped bytes from the `count` bytes at `start` and returns how
+// many are kept. Most blocks hold none: two memchr calls show it, and only a
+// block that holds one is compacted, from the first one on.
+std::size_t drop_bytes(char* start, std::size_t count)
+{
+    char* first = static_cast<char*>(std::memchr(start, '\r', count));
+    const std::size_t before = first == nullptr ? count : static_cast<std::size_t>(first - start);
+    if (char* ctrl_z = static_cast<char*>(std::memchr(start, 0x1A, before)))
+        first = ctrl_z;
+    if (first == nullptr)
+        return count;
+    return static_cast<std::size_t>(std::remove_if(first, start + count, is_dropped) - start);
 }
 
 } // namespace
@@ -94,7 +109,7 @@ bool LineReader::refill()
         } else {
             char* start = block_.get();
             next_ = 0;
-            end_ = static_cast<std::size_t>(std::remove_if(start, start + count, is_dropped) - start);
+            end_ = drop_bytes(start, static_cast<std::size_t>(count));
             if (end_ > 0)
                 return true;
         }
