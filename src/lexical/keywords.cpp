@@ -81,10 +81,8 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
 
 // Deletes every whole-word `word` outside literals together with the white
 // space after it. The white space before it stays.
-void delete_qualifier(Context& ctx, std::string& line, std::string_view word, Trigger trigger)
+void delete_qualifier(Context& ctx, std::string& line, std::string_view word)
 {
-    if (!has_trigger(ctx, line, trigger))
-        return;
     const std::vector<Region>& regions = line_summary(ctx, line).regions;
     rewrite_words(ctx, 
         line, word, [&](std::size_t pos) { return !is_literal(regions[pos]); },
@@ -149,8 +147,6 @@ bool has_type_word(std::string_view line, const std::vector<Region>& regions, st
 // "signed f0 : 5;" gives "int f0 : 5;", "(signed) x" gives "(int) x".
 void convert_signed(Context& ctx, std::string& line)
 {
-    if (!has_trigger(ctx, line, Trigger::Signed))
-        return;
     const std::vector<Region>& regions = line_summary(ctx, line).regions;
     rewrite_words(ctx, 
         line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
@@ -270,8 +266,6 @@ bool is_empty_parameter_list(std::string_view line, const VoidParens& parens)
 // convert_voids is set. The white space around the word stays.
 void convert_void(Context& ctx, std::string& line)
 {
-    if (!has_trigger(ctx, line, Trigger::Void))
-        return;
     const std::vector<Region>& regions = line_summary(ctx, line).regions;
     rewrite_words(ctx, 
         line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
@@ -290,8 +284,6 @@ void convert_void(Context& ctx, std::string& line)
 // replaces it and where the line goes on.
 void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
 {
-    if (!ctx.options.convert_enums || !has_trigger(ctx, line, Trigger::Enum))
-        return;
     const std::vector<Region>& regions = line_summary(ctx, line).regions;
     const bool changed = rewrite_words(ctx, 
         line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
@@ -307,14 +299,30 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
 
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
 {
+    // Which of the five words the line holds is asked once, before the first
+    // rewrite: none of the rewrites makes one of them, since what they delete
+    // or write never leaves two identifier characters side by side that were
+    // not so before. A word missing now is missing after each of them.
+    const auto holds = [&ctx, &line](Trigger word) { return has_trigger(ctx, line, word); };
+    const bool has_const = holds(Trigger::Const);
+    const bool has_enum = ctx.options.convert_enums && holds(Trigger::Enum);
+    const bool has_signed = holds(Trigger::Signed);
+    const bool has_void = holds(Trigger::Void);
+    const bool has_volatile = holds(Trigger::Volatile);
+
     // const goes first, so "const enum color c;" reaches the enumeration
     // conversion as "enum color c;"; enumerations go before void, so
     // "void f(enum color c)" has its parameter rewritten first.
-    delete_qualifier(ctx, line, "const", Trigger::Const);
-    convert_enumerations(ctx, line, out);
-    convert_signed(ctx, line);
-    convert_void(ctx, line);
-    delete_qualifier(ctx, line, "volatile", Trigger::Volatile);
+    if (has_const)
+        delete_qualifier(ctx, line, "const");
+    if (has_enum)
+        convert_enumerations(ctx, line, out);
+    if (has_signed)
+        convert_signed(ctx, line);
+    if (has_void)
+        convert_void(ctx, line);
+    if (has_volatile)
+        delete_qualifier(ctx, line, "volatile");
 }
 
 } // namespace vorn
