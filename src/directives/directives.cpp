@@ -150,9 +150,12 @@ void close_level(Context& ctx, const std::string& line, std::ostream& out)
 void warn_define_operators(Context& ctx, const std::string& line)
 {
     constexpr std::size_t body = 7; // just after "#define"
-    if (find_text(line, "##", body) != std::string::npos)
+    const std::size_t hash = line.find('#', body);
+    if (hash == std::string::npos)
+        return;
+    if (line.find("##", hash) != std::string::npos)
         report_warning(ctx, line, "'##' Token paste operator not converted");
-    else if (find_text(line, "#", body) != std::string::npos)
+    else
         report_warning(ctx, line, "'#' String literal operator not converted");
 }
 
