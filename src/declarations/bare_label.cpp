@@ -57,11 +57,12 @@ bool is_directive_line(const Context& ctx, std::string_view line)
 }
 
 // The line with every character outside code (comments, literals) blanked.
-std::string code_of(std::string_view line, const LineSummary& summary)
+std::string code_of(Context& ctx, const std::string& line)
 {
+    const std::vector<Region>& regions = line_regions(ctx, line);
     std::string code(line);
     for (std::size_t i = 0; i < code.size(); ++i) {
-        if (summary.regions[i] != Region::Code)
+        if (regions[i] != Region::Code)
             code[i] = ' ';
     }
     return code;
@@ -82,16 +83,16 @@ bool is_case_label(std::string_view code)
 // begin; nothing when the line holds no code, so that it is passed over.
 std::optional<bool> ends_at_boundary(Context& ctx, const std::string& line)
 {
-    const LineSummary& summary = line_summary(ctx, line);
-    if (summary.last_code == std::string::npos)
+    const std::size_t last_code = line_summary(ctx, line).last_code;
+    if (last_code == std::string::npos)
         return std::nullopt;
-    switch (line[summary.last_code]) {
+    switch (line[last_code]) {
     case ';':
     case '{':
     case '}':
         return true;
     case ':': {
-        const std::string code = code_of(line, summary);
+        const std::string code = code_of(ctx, line);
         return is_case_label(code) || (ctx.file.at_statement_boundary && has_label_shape(code));
     }
     default:

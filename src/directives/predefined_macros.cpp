@@ -44,11 +44,12 @@ void expand_predefined_macros(Context& ctx, std::string& line)
 {
     if (!has_trigger(ctx, line, Trigger::PredefinedMacro))
         return;
-    const std::vector<Region>& regions = line_summary(ctx, line).regions;
+    const std::vector<Region>& regions = line_regions(ctx, line);
 
     // One sweep over the identifiers; a literal's quotes are no identifier
     // characters, so a word lies wholly inside a literal or wholly outside.
-    std::string expanded;
+    std::string& expanded = ctx.spare_line;
+    expanded.clear();
     std::size_t copied = 0;
     std::size_t pos = 0;
     while (pos < line.size()) {

@@ -110,6 +110,7 @@ bool LineReader::refill()
             char* start = block_.get();
             next_ = 0;
             end_ = drop_bytes(start, static_cast<std::size_t>(count));
+            block_holds_nul_ = std::memchr(start, '\0', end_) != nullptr;
             if (end_ > 0)
                 return true;
         }
@@ -120,9 +121,11 @@ bool LineReader::refill()
 bool LineReader::read_line(std::string& line)
 {
     line.clear();
+    line_may_hold_nul_ = false;
     for (;;) {
         if (next_ == end_ && !refill())
             return !failed_ && !line.empty();
+        line_may_hold_nul_ = line_may_hold_nul_ || block_holds_nul_;
         const char* start = block_.get() + next_;
         std::size_t available = end_ - next_;
         const void* line_feed = std::memchr(start, '\n', available);

@@ -82,6 +82,10 @@ public:
     // True once the source has reported a read error.
     bool failed() const { return failed_; }
 
+    // False when the last line read holds no NUL byte for certain: each
+    // block is searched for one as it arrives, so a line need not be.
+    bool line_may_hold_nul() const { return line_may_hold_nul_; }
+
 private:
     bool refill();
 
@@ -92,6 +96,8 @@ private:
     std::size_t end_ = 0;           // end of the block's kept bytes
     bool at_end_ = false;
     bool failed_ = false;
+    bool block_holds_nul_ = false;   // the block holds a NUL byte somewhere
+    bool line_may_hold_nul_ = false; // the last line came (in part) from such a block
 };
 
 // The identity of the file that `path` names, links followed, or nothing

@@ -34,12 +34,11 @@ void run_passes(Context& ctx, std::string& line, std::ostream& out)
     convert_function_header(ctx, line);
 }
 
-// Splits off a NUL and everything after it into `tail`, to be written back
-// untouched; `tail` is left empty when the line holds no NUL.
+// Moves a NUL and everything after it from `line` into `tail`, which is
+// empty, to be written back untouched.
 void split_at_nul(std::string& line, std::string& tail)
 {
-    tail.clear();
-    std::size_t nul = line.find('\0');
+    const std::size_t nul = line.find('\0');
     if (nul != std::string::npos) {
         tail.assign(line, nul);
         line.erase(nul);
@@ -66,28 +65,21 @@ private:
 
 } // namespace
 
-// The line, its tail and a line feed go to the stream's buffer in one piece,
+// The line, its tail and a line feed go straight to the stream's buffer,
 // without the formatting operators' work per piece. A short write fails the
 // stream as those operators would.
-void write_line(std::ostream& out, std::string& line, const std::string& tail)
+void write_line(std::ostream& out, const std::string& line, const std::string& tail)
 {
     if (!out.good()) {
         out.setstate(std::ios::failbit);
         return;
     }
     std::streambuf& buffer = *out.rdbuf();
-    bool written = true;
-    if (tail.empty()) {
-        line += '\n';
-        const auto size = static_cast<std::streamsize>(line.size());
-        written = buffer.sputn(line.data(), size) == size;
-        line.pop_back();
-    } else {
-        const auto line_size = static_cast<std::streamsize>(line.size());
-        const auto tail_size = static_cast<std::streamsize>(tail.size());
-        written = buffer.sputn(line.data(), line_size) == line_size &&
-                  buffer.sputn(tail.data(), tail_size) == tail_size && buffer.sputc('\n') == '\n';
-    }
+    const auto line_size = static_cast<std::streamsize>(line.size());
+    const auto tail_size = static_cast<std::streamsize>(tail.size());
+    const bool written = buffer.sputn(line.data(), line_size) == line_size &&
+                         (tail_size == 0 || buffer.sputn(tail.data(), tail_size) == tail_size) &&
+                         buffer.sputc('\n') == '\n';
     if (!written)
         out.setstate(std::ios::badbit);
 }
@@ -108,7 +100,9 @@ void translate_file(Context& ctx, LineReader& in, std::ostream& out)
     std::string tail;
     while (in.read_line(line)) {
         line_changed(ctx);
-        split_at_nul(line, tail);
+        tail.clear();
+        if (in.line_may_hold_nul())
+            split_at_nul(line, tail);
         if (!line.empty())
             run_passes(ctx, line, out);
         write_line(out, line, tail);

@@ -76,7 +76,10 @@ struct LineSummary {
     ScanState end_state = ScanState::Code; // the scanner state in which the line ends
     std::size_t line_comment = std::string::npos; // where the "//" of a line comment starts
     std::size_t last_code = std::string::npos;    // the last character in code that is not white space
-    std::vector<Region> regions;          // the region of each character
+    bool regions_filled = false;          // regions holds this line's: few passes need them
+    std::vector<Region> regions;          // the region of each character, once filled
+    std::vector<std::uint64_t> ident_bits;   // the sweep's own, kept so that it allocates nothing once
+    std::vector<std::uint64_t> special_bits; // grown: bit masks of the line, 64 characters a word
 };
 
 // What an inlined file gets of its own and its includer gets back afterwards.
@@ -116,6 +119,8 @@ struct Context {
     std::vector<std::string> param_decls; // declarations of the header just converted
     bool pending_decls = false;        // param_decls are to be written after the line
     LineSummary summary;               // the line the passes are working on, as one sweep found it
+    std::string spare_line;            // where a pass builds a new line; swapped with the old one, so
+                                       // that neither buffer is allocated again
     bool gate_passes = true;           // a pass skips a line that lacks its trigger (off: it looks anyway)
     std::vector<FileIdentity> output_files; // files this run writes to: never inlined
 };
@@ -126,6 +131,10 @@ struct Context {
 // by the end of the line ends there unless a final backslash continues it.
 void summarise_line(const std::string& line, ScanState start, LineSummary& summary);
 
+// Fills summary.regions for `line`, which `summary` describes and which
+// starts in `start`, from what the sweep kept of it.
+void fill_regions(const std::string& line, ScanState start, LineSummary& summary);
+
 // The summary of the current line, which starts in ctx.file.scan_state;
 // swept anew when the line has changed since the last sweep.
 inline const LineSummary& line_summary(Context& ctx, const std::string& line)
@@ -133,6 +142,15 @@ inline const LineSummary& line_summary(Context& ctx, const std::string& line)
     if (!ctx.summary.current)
         summarise_line(line, ctx.file.scan_state, ctx.summary);
     return ctx.summary;
+}
+
+// The region of each character of the current line, worked out from its
+// summary the first time a pass asks for them.
+inline const std::vector<Region>& line_regions(Context& ctx, const std::string& line)
+{
+    if (!line_summary(ctx, line).regions_filled)
+        fill_regions(line, ctx.file.scan_state, ctx.summary);
+    return ctx.summary.regions;
 }
 
 // To be called whenever the current line changes or another line takes its
@@ -166,7 +184,7 @@ void translate_file(Context& ctx, std::istream& in, std::ostream& out);
 // Writes a finished line onto `out`: the line, the bytes that followed a NUL
 // in it (`tail`, mostly empty) and a line feed. Every line translate_file
 // writes goes out through here. A short write fails the stream.
-void write_line(std::ostream& out, std::string& line, const std::string& tail);
+void write_line(std::ostream& out, const std::string& line, const std::string& tail);
 
 // Diagnostics: the line as the passes have left it, then
 // "file:line: ERROR: message". An error sets exit_status.

@@ -60,7 +60,8 @@ void convert_escapes(Context& ctx, std::string& line)
     // One sweep does all four conversions: none of them makes a backslash
     // that could pair with a neighbour, so the result is the same as four
     // sweeps in turn.
-    std::string converted;
+    std::string& converted = ctx.spare_line;
+    converted.clear();
     std::size_t copied = 0;
     bool changed = false;
     for (std::size_t pos = line.find('\\'); pos != std::string::npos && pos + 1 < line.size();

@@ -56,7 +56,8 @@ struct Edit {
 template <typename Wanted, typename EditFn>
 bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wanted wanted, EditFn edit)
 {
-    std::string result;
+    std::string& result = ctx.spare_line;
+    result.clear();
     std::size_t copied = 0;
     bool changed = false;
     for_each_word(line, word, wanted, [&](std::size_t pos) {
@@ -83,7 +84,7 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
 // space after it. The white space before it stays.
 void delete_qualifier(Context& ctx, std::string& line, std::string_view word)
 {
-    const std::vector<Region>& regions = line_summary(ctx, line).regions;
+    const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(ctx, 
         line, word, [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string&) {
@@ -147,7 +148,7 @@ bool has_type_word(std::string_view line, const std::vector<Region>& regions, st
 // "signed f0 : 5;" gives "int f0 : 5;", "(signed) x" gives "(int) x".
 void convert_signed(Context& ctx, std::string& line)
 {
-    const std::vector<Region>& regions = line_summary(ctx, line).regions;
+    const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(ctx, 
         line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string& result) {
@@ -266,7 +267,7 @@ bool is_empty_parameter_list(std::string_view line, const VoidParens& parens)
 // convert_voids is set. The white space around the word stays.
 void convert_void(Context& ctx, std::string& line)
 {
-    const std::vector<Region>& regions = line_summary(ctx, line).regions;
+    const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(ctx, 
         line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string& result) -> std::optional<Edit> {
@@ -284,7 +285,7 @@ void convert_void(Context& ctx, std::string& line)
 // replaces it and where the line goes on.
 void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
 {
-    const std::vector<Region>& regions = line_summary(ctx, line).regions;
+    const std::vector<Region>& regions = line_regions(ctx, line);
     const bool changed = rewrite_words(ctx, 
         line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
         [&](std::size_t pos, std::string& result) {

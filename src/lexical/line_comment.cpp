@@ -16,8 +16,8 @@ void convert_line_comment(Context& ctx, std::string& line)
     const std::size_t start = line_summary(ctx, line).line_comment;
     if (start == std::string::npos)
         return;
-    std::string converted;
-    converted.reserve(line.size() + 3);
+    std::string& converted = ctx.spare_line;
+    converted.clear();
     converted.append(line, 0, start);
     converted += "/*";
     std::size_t copied = start + 2;

@@ -48,7 +48,8 @@ void replace_trigraphs(Context& ctx, std::string& line)
 {
     if (!ctx.options.convert_trigraphs || !has_trigger(ctx, line, Trigger::Question))
         return;
-    std::string replaced;
+    std::string& replaced = ctx.spare_line;
+    replaced.clear();
     std::size_t copied = 0;
     for (std::size_t pos = line.find("??"); pos != std::string::npos && pos + 2 < line.size();
          pos = line.find("??", pos)) {
