@@ -3,10 +3,10 @@
 // code, and which trigger characters and words occur.
 //
 // The sweep looks at the line 16 characters at a time and keeps two bit
-// masks of it: the identifier characters, and the few characters that can
-// change the scanner's state or are triggers themselves. Words are read off
-// the first mask; the state machine walks the second, so a run of ordinary
-// characters costs nothing of its own. A backslash inside a literal takes
+// masks of it: the identifier characters, and the five characters that can
+// open or close a comment or a literal; it gathers the trigger characters on
+// the way. Words are read off the first mask; the state machine walks the
+// second, so a run of ordinary characters costs nothing of its own. A backslash inside a literal takes
 // the next character with it, so \" and \' never close one; outside
 // literals a backslash is an ordinary character.
 #include "driver/scan.h"
@@ -34,9 +34,12 @@ constexpr std::uint32_t bit(Trigger t)
     return static_cast<std::uint32_t>(t);
 }
 
-// The characters the state machine must look at: those that open or close a
-// comment or a literal, and the trigger characters.
-constexpr std::array<char, 10> special_chars = {'"', '\'', '/', '*', '\\', '#', '?', ':', '=', '('};
+// The characters that open or close a comment or a literal: the state
+// machine looks at these and no others.
+constexpr std::array<char, 5> delimiter_chars = {'"', '\'', '/', '*', '\\'};
+
+// The trigger characters.
+constexpr std::array<char, 6> trigger_chars = {'#', '?', '\\', ':', '=', '('};
 
 // The Trigger bit of each trigger character.
 constexpr std::array<std::uint32_t, 256> trigger_of = [] {
@@ -89,7 +92,8 @@ std::uint32_t word_trigger(const char* word, std::size_t length)
 // The masks of 16 characters: bit i stands for text[i].
 struct ChunkBits {
     std::uint32_t ident;
-    std::uint32_t special;
+    std::uint32_t delimiters;
+    std::uint32_t triggers;
 };
 
 #if defined(__SSE2__)
@@ -97,7 +101,13 @@ struct ChunkBits {
 ChunkBits chunk_bits(const char* text)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-    const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+    const auto is = [&v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const auto any_of = [&is](const auto& chars) {
+        __m128i found = is(chars[0]);
+        for (std::size_t i = 1; i < chars.size(); ++i)
+            found = _mm_or_si128(found, is(chars[i]));
+        return _mm_movemask_epi8(found);
+    };
     // Signed comparisons: a byte from 0x80 up is negative and so in no range.
     const auto within = [](__m128i x, char low, char high) {
         return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
@@ -105,24 +115,25 @@ ChunkBits chunk_bits(const char* text)
     };
     // Setting bit 5 folds the capitals onto the small letters and nothing else onto them.
     const __m128i letters = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
-    const __m128i ident = _mm_or_si128(_mm_or_si128(letters, within(v, '0', '9')), is(v, '_'));
-    __m128i special = is(v, special_chars[0]);
-    for (std::size_t i = 1; i < special_chars.size(); ++i)
-        special = _mm_or_si128(special, is(v, special_chars[i]));
-    return {static_cast<std::uint32_t>(_mm_movemask_epi8(ident)), static_cast<std::uint32_t>(_mm_movemask_epi8(special))};
+    const __m128i ident = _mm_or_si128(_mm_or_si128(letters, within(v, '0', '9')), is('_'));
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(ident)), static_cast<std::uint32_t>(any_of(delimiter_chars)),
+            static_cast<std::uint32_t>(any_of(trigger_chars))};
 }
 
 #else
 
 ChunkBits chunk_bits(const char* text)
 {
-    ChunkBits bits{0, 0};
+    ChunkBits bits{0, 0, 0};
+    const auto in = [](const auto& chars, char c) { return std::find(chars.begin(), chars.end(), c) != chars.end(); };
     for (unsigned i = 0; i < 16; ++i) {
         const char c = text[i];
         if (is_ident_char(c))
             bits.ident |= 1u << i;
-        if (std::find(special_chars.begin(), special_chars.end(), c) != special_chars.end())
-            bits.special |= 1u << i;
+        if (in(delimiter_chars, c))
+            bits.delimiters |= 1u << i;
+        if (in(trigger_chars, c))
+            bits.triggers |= 1u << i;
     }
     return bits;
 }
@@ -132,20 +143,22 @@ ChunkBits chunk_bits(const char* text)
 // One sweep: the line, what it has found so far, and where it stands.
 class Sweep {
 public:
-    Sweep(const std::string& line, LineSummary& summary, bool marking)
-        : text_(line.c_str()), size_(line.size()), blocks_(line.size() / 64 + 1), summary_(summary),
-          marking_(marking)
+    Sweep(const std::string& line, LineSummary& summary)
+        : text_(line.c_str()), size_(line.size()), blocks_(line.size() / 64 + 1), summary_(summary)
     {
     }
 
     void find_bits();
     void find_words();
+    template <bool marking>
     ScanState walk(ScanState state);
 
     std::uint32_t seen = 0; // the Trigger bits found
 
 private:
+    template <bool marking>
     void mark(std::size_t from, std::size_t to, Region region);
+    template <bool marking>
     void end_code(std::size_t from, std::size_t to);
     std::size_t word_end(std::size_t block, unsigned bit_in_block) const;
 
@@ -153,37 +166,45 @@ private:
     std::size_t size_;
     std::size_t blocks_; // 64-bit words of the masks: one clear bit at least after the line
     LineSummary& summary_;
-    bool marking_;       // whether walk fills the regions
 };
 
-// Fills the two masks, one 64-bit word per 64 characters. The last piece of
-// fewer than 16 characters is read as the 16 that end the line, or, in a
-// line shorter than that, from a copy: nothing is read outside the line.
+// Fills the masks, one 64-bit word per 64 characters, and gathers the
+// trigger characters. The last piece of fewer than 16 characters is read as
+// the 16 characters that end the line, or, in a line shorter than that, from
+// a copy, so that nothing is read outside the line.
 void Sweep::find_bits()
 {
     if (summary_.ident_bits.size() < blocks_) {
         summary_.ident_bits.resize(blocks_);
-        summary_.special_bits.resize(blocks_);
+        summary_.delimiter_bits.resize(blocks_);
     }
-    std::uint64_t* ident = summary_.ident_bits.data();
-    std::uint64_t* special = summary_.special_bits.data();
-    std::fill(ident, ident + blocks_, 0);
-    std::fill(special, special + blocks_, 0);
-    const auto put = [ident, special](std::size_t chunk, ChunkBits bits, unsigned drop) {
-        const unsigned shift = static_cast<unsigned>(chunk % 4) * 16;
-        ident[chunk / 4] |= std::uint64_t{bits.ident >> drop} << shift;
-        special[chunk / 4] |= std::uint64_t{bits.special >> drop} << shift;
-    };
     const std::size_t whole = size_ / 16;
-    for (std::size_t chunk = 0; chunk < whole; ++chunk)
-        put(chunk, chunk_bits(text_ + 16 * chunk), 0);
     const std::size_t rest = size_ % 16;
-    if (rest != 0 && whole != 0) {
-        put(whole, chunk_bits(text_ + size_ - 16), static_cast<unsigned>(16 - rest));
-    } else if (rest != 0) {
-        char piece[16] = {};
+    const std::size_t chunks = whole + (rest != 0 ? 1 : 0);
+    char piece[16] = {};
+    if (whole == 0)
         std::memcpy(piece, text_, rest);
-        put(0, chunk_bits(piece), 0);
+    for (std::size_t block = 0; block < blocks_; ++block) {
+        std::uint64_t ident = 0;
+        std::uint64_t delimiters = 0;
+        std::uint64_t triggers = 0;
+        for (std::size_t chunk = 4 * block; chunk < std::min(chunks, 4 * block + 4); ++chunk) {
+            const char* at = text_ + 16 * chunk;
+            unsigned drop = 0; // characters read before the chunk's first
+            if (chunk == whole) {
+                at = whole == 0 ? piece : text_ + size_ - 16;
+                drop = whole == 0 ? 0 : static_cast<unsigned>(16 - rest);
+            }
+            const ChunkBits bits = chunk_bits(at);
+            const unsigned shift = static_cast<unsigned>(chunk % 4) * 16;
+            ident |= std::uint64_t{bits.ident >> drop} << shift;
+            delimiters |= std::uint64_t{bits.delimiters >> drop} << shift;
+            triggers |= std::uint64_t{bits.triggers >> drop} << shift;
+        }
+        summary_.ident_bits[block] = ident;
+        summary_.delimiter_bits[block] = delimiters;
+        for (; triggers != 0; triggers &= triggers - 1)
+            seen |= trigger_of[static_cast<unsigned char>(text_[64 * block + std::countr_zero(triggers)])];
     }
 }
 
@@ -215,64 +236,69 @@ void Sweep::find_words()
     }
 }
 
+template <bool marking>
 void Sweep::mark(std::size_t from, std::size_t to, Region region)
 {
-    if (marking_)
+    if constexpr (marking)
         std::fill(summary_.regions.data() + from, summary_.regions.data() + to, region);
 }
 
 // Ends a stretch of code: its last character that is not white space is the
 // last of the line's code so far.
+template <bool marking>
 void Sweep::end_code(std::size_t from, std::size_t to)
 {
-    mark(from, to, Region::Code);
-    for (std::size_t pos = to; pos > from; --pos) {
-        if (!is_white(text_[pos - 1])) {
-            summary_.last_code = pos - 1;
-            return;
+    mark<marking>(from, to, Region::Code);
+    if constexpr (!marking) {
+        for (std::size_t pos = to; pos > from; --pos) {
+            if (!is_white(text_[pos - 1])) {
+                summary_.last_code = pos - 1;
+                return;
+            }
         }
     }
 }
 
-// Walks the special characters in order from the state `state` the line
-// starts in, marking the regions between them; returns the state at the end.
-// A special character that an earlier one took with it (the '*' of "/*",
-// an escaped character) counts as a trigger all the same.
+// Walks the delimiters in order from the state `state` the line starts in,
+// and returns the state at the end. Unless `marking`, it notes the line
+// comment and the last character of code; when `marking`, it fills the
+// regions between the delimiters.
+template <bool marking>
 ScanState Sweep::walk(ScanState state)
 {
     std::size_t run = 0;  // where the current region began
-    std::size_t next = 0; // the first character not yet taken
-    bool line_comment = false;
+    std::size_t next = 0; // the first character not yet taken: "/*", "*/" and an escape take two
     for (std::size_t block = 0; block < blocks_; ++block) {
-        for (std::uint64_t bits = summary_.special_bits[block]; bits != 0; bits &= bits - 1) {
+        for (std::uint64_t bits = summary_.delimiter_bits[block]; bits != 0; bits &= bits - 1) {
             const std::size_t pos = 64 * block + static_cast<std::size_t>(std::countr_zero(bits));
-            const char c = text_[pos];
-            seen |= trigger_of[static_cast<unsigned char>(c)];
-            if (line_comment || pos < next)
+            if (pos < next)
                 continue;
+            const char c = text_[pos];
             switch (state) {
             case ScanState::Code:
                 if (c == '"' || c == '\'') {
-                    end_code(run, pos);
+                    end_code<marking>(run, pos);
                     run = pos;
                     next = pos + 1;
                     state = c == '"' ? ScanState::InString : ScanState::InCharConstant;
                 } else if (c == '/' && text_[pos + 1] == '*') {
-                    end_code(run, pos);
+                    end_code<marking>(run, pos);
                     run = pos;
                     next = pos + 2;
                     state = ScanState::InBlockComment;
                 } else if (c == '/' && text_[pos + 1] == '/') {
-                    end_code(run, pos);
-                    mark(pos, size_, Region::LineComment);
-                    summary_.line_comment = pos;
-                    seen |= bit(Trigger::LineComment);
-                    line_comment = true;
+                    end_code<marking>(run, pos);
+                    mark<marking>(pos, size_, Region::LineComment);
+                    if constexpr (!marking) {
+                        summary_.line_comment = pos;
+                        seen |= bit(Trigger::LineComment);
+                    }
+                    return ScanState::Code;
                 }
                 break;
             case ScanState::InBlockComment:
                 if (c == '*' && text_[pos + 1] == '/') {
-                    mark(run, pos + 2, Region::BlockComment);
+                    mark<marking>(run, pos + 2, Region::BlockComment);
                     run = next = pos + 2;
                     state = ScanState::Code;
                 }
@@ -283,7 +309,7 @@ ScanState Sweep::walk(ScanState state)
                 if (c == '\\') {
                     next = pos + 2;
                 } else if (c == (string ? '"' : '\'')) {
-                    mark(run, pos + 1, string ? Region::String : Region::CharConstant);
+                    mark<marking>(run, pos + 1, string ? Region::String : Region::CharConstant);
                     run = next = pos + 1;
                     state = ScanState::Code;
                 }
@@ -292,18 +318,16 @@ ScanState Sweep::walk(ScanState state)
             }
         }
     }
-    if (line_comment)
-        return ScanState::Code;
     switch (state) {
     case ScanState::Code:
-        end_code(run, size_);
+        end_code<marking>(run, size_);
         return state;
     case ScanState::InBlockComment:
-        mark(run, size_, Region::BlockComment);
+        mark<marking>(run, size_, Region::BlockComment);
         return state;
     case ScanState::InString:
     case ScanState::InCharConstant:
-        mark(run, size_, state == ScanState::InString ? Region::String : Region::CharConstant);
+        mark<marking>(run, size_, state == ScanState::InString ? Region::String : Region::CharConstant);
         // Only a final backslash carries a literal to the next line; one
         // that does not close by the end of its line ends there.
         return next > size_ ? state : ScanState::Code;
@@ -318,10 +342,10 @@ void summarise_line(const std::string& line, ScanState start, LineSummary& summa
     summary.line_comment = std::string::npos;
     summary.last_code = std::string::npos;
     summary.regions_filled = false;
-    Sweep sweep(line, summary, false);
+    Sweep sweep(line, summary);
     sweep.find_bits();
     sweep.find_words();
-    summary.end_state = sweep.walk(start);
+    summary.end_state = sweep.walk<false>(start);
     summary.triggers = sweep.seen;
     summary.current = true;
 }
@@ -329,7 +353,7 @@ void summarise_line(const std::string& line, ScanState start, LineSummary& summa
 void fill_regions(const std::string& line, ScanState start, LineSummary& summary)
 {
     summary.regions.resize(line.size());
-    Sweep(line, summary, true).walk(start);
+    Sweep(line, summary).walk<true>(start);
     summary.regions_filled = true;
 }
 
