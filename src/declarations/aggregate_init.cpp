@@ -91,7 +91,7 @@ void aggregate_init_to_static(Context& ctx, std::string& line)
         line.erase(start, length);
     }
     insert_text(line, start, "static ");
-    line_changed(ctx);
+    line_changed(ctx, Edit::NoTriggers);
 }
 
 } // namespace vorn

@@ -111,7 +111,7 @@ void convert_bare_label(Context& ctx, std::string& line)
     }
     if (ctx.file.at_statement_boundary && has_trigger(ctx, line, Trigger::Colon) && is_bare_label(line)) {
         line += " ;";
-        line_changed(ctx);
+        line_changed(ctx, Edit::NoTriggers);
     }
     if (std::optional<bool> boundary = ends_at_boundary(ctx, line))
         ctx.file.at_statement_boundary = *boundary;

@@ -280,18 +280,20 @@ void convert_directives(Context& ctx, std::string& line, std::ostream& out)
     if (hash == line.size() || line[hash] != '#')
         return;
     if (normalise(line, hash))
-        line_changed(ctx);
+        line_changed(ctx, Edit::NoTriggers);
 
-    // The branches that may rewrite the line say so once they are done.
+    // The branches that may rewrite the line say so once they are done; all
+    // but inlining only take text away ("#elif" to "#if", "defined(X)" to
+    // "X" after "#ifdef").
     std::string_view name = directive_name(line);
     if (name == "if" || name == "ifdef" || name == "ifndef") {
         if (open_level(ctx, line) && name == "if") {
             convert_defined(line);
-            line_changed(ctx);
+            line_changed(ctx, Edit::NoTriggers);
         }
     } else if (name == "elif") {
         convert_elif(ctx, line, out);
-        line_changed(ctx);
+        line_changed(ctx, Edit::NoTriggers);
     } else if (name == "endif") {
         close_level(ctx, line, out);
     } else if (name == "include") {

@@ -98,6 +98,8 @@ struct ChunkBits {
 
 #if defined(__SSE2__)
 
+// With `full` clear, only the delimiters: the layout needs no more.
+template <bool full>
 ChunkBits chunk_bits(const char* text)
 {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
@@ -106,8 +108,10 @@ ChunkBits chunk_bits(const char* text)
         __m128i found = is(chars[0]);
         for (std::size_t i = 1; i < chars.size(); ++i)
             found = _mm_or_si128(found, is(chars[i]));
-        return _mm_movemask_epi8(found);
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(found));
     };
+    if constexpr (!full)
+        return {0, any_of(delimiter_chars), 0};
     // Signed comparisons: a byte from 0x80 up is negative and so in no range.
     const auto within = [](__m128i x, char low, char high) {
         return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
@@ -116,12 +120,12 @@ ChunkBits chunk_bits(const char* text)
     // Setting bit 5 folds the capitals onto the small letters and nothing else onto them.
     const __m128i letters = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
     const __m128i ident = _mm_or_si128(_mm_or_si128(letters, within(v, '0', '9')), is('_'));
-    return {static_cast<std::uint32_t>(_mm_movemask_epi8(ident)), static_cast<std::uint32_t>(any_of(delimiter_chars)),
-            static_cast<std::uint32_t>(any_of(trigger_chars))};
+    return {static_cast<std::uint32_t>(_mm_movemask_epi8(ident)), any_of(delimiter_chars), any_of(trigger_chars)};
 }
 
 #else
 
+template <bool full>
 ChunkBits chunk_bits(const char* text)
 {
     ChunkBits bits{0, 0, 0};
@@ -148,10 +152,13 @@ public:
     {
     }
 
-    void find_bits();
-    void find_words();
+    // Each is called once per sweep: inlined, they share what the compiler
+    // keeps in registers.
+    template <bool full>
+    [[gnu::always_inline]] inline void find_bits();
+    [[gnu::always_inline]] inline void find_words();
     template <bool marking>
-    ScanState walk(ScanState state);
+    [[gnu::always_inline]] inline ScanState walk(ScanState state);
 
     std::uint32_t seen = 0; // the Trigger bits found
 
@@ -169,9 +176,11 @@ private:
 };
 
 // Fills the masks, one 64-bit word per 64 characters, and gathers the
-// trigger characters. The last piece of fewer than 16 characters is read as
-// the 16 characters that end the line, or, in a line shorter than that, from
-// a copy, so that nothing is read outside the line.
+// trigger characters; with `full` clear, the delimiters alone. The last
+// piece of fewer than 16 characters is read as the 16 characters that end
+// the line, or, in a line shorter than that, from a copy, so that nothing is
+// read outside the line.
+template <bool full>
 void Sweep::find_bits()
 {
     if (summary_.ident_bits.size() < blocks_) {
@@ -195,7 +204,7 @@ void Sweep::find_bits()
                 at = whole == 0 ? piece : text_ + size_ - 16;
                 drop = whole == 0 ? 0 : static_cast<unsigned>(16 - rest);
             }
-            const ChunkBits bits = chunk_bits(at);
+            const ChunkBits bits = chunk_bits<full>(at);
             const unsigned shift = static_cast<unsigned>(chunk % 4) * 16;
             ident |= std::uint64_t{bits.ident >> drop} << shift;
             delimiters |= std::uint64_t{bits.delimiters >> drop} << shift;
@@ -343,11 +352,24 @@ void summarise_line(const std::string& line, ScanState start, LineSummary& summa
     summary.last_code = std::string::npos;
     summary.regions_filled = false;
     Sweep sweep(line, summary);
-    sweep.find_bits();
+    sweep.find_bits<true>();
     sweep.find_words();
     summary.end_state = sweep.walk<false>(start);
     summary.triggers = sweep.seen;
-    summary.current = true;
+    summary.triggers_known = true;
+    summary.layout_known = true;
+}
+
+void summarise_layout(const std::string& line, ScanState start, LineSummary& summary)
+{
+    summary.line_comment = std::string::npos;
+    summary.last_code = std::string::npos;
+    summary.regions_filled = false;
+    Sweep sweep(line, summary);
+    sweep.find_bits<false>();
+    summary.end_state = sweep.walk<false>(start);
+    summary.triggers |= sweep.seen;
+    summary.layout_known = true;
 }
 
 void fill_regions(const std::string& line, ScanState start, LineSummary& summary)

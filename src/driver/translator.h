@@ -68,10 +68,13 @@ enum class Trigger : std::uint32_t {
     Return = 1u << 14,
 };
 
-// What one sweep over a line found. It describes the line as it stood when
-// it was made; `current` says whether the line still stands so.
+// What one sweep over a line found, in two parts: the triggers, and the
+// layout (everything else). Both describe the line as it stood when it was
+// swept; an edit leaves the layout unknown, and the triggers too unless it
+// can put no trigger on the line, when they still name all it may hold.
 struct LineSummary {
-    bool current = false;                 // made from the line as it stands now
+    bool triggers_known = false;          // `triggers` holds every trigger of the line as it stands
+    bool layout_known = false;            // the fields below describe the line as it stands
     std::uint32_t triggers = 0;           // the Trigger bits of what occurs on the line
     ScanState end_state = ScanState::Code; // the scanner state in which the line ends
     std::size_t line_comment = std::string::npos; // where the "//" of a line comment starts
@@ -131,16 +134,20 @@ struct Context {
 // by the end of the line ends there unless a final backslash continues it.
 void summarise_line(const std::string& line, ScanState start, LineSummary& summary);
 
+// The same for the layout alone, leaving summary.triggers as they are.
+void summarise_layout(const std::string& line, ScanState start, LineSummary& summary);
+
 // Fills summary.regions for `line`, which `summary` describes and which
 // starts in `start`, from what the sweep kept of it.
 void fill_regions(const std::string& line, ScanState start, LineSummary& summary);
 
-// The summary of the current line, which starts in ctx.file.scan_state;
-// swept anew when the line has changed since the last sweep.
+// The summary of the current line, which starts in ctx.file.scan_state,
+// with its layout known: swept anew when the line has changed since. Only
+// has_trigger reads the triggers.
 inline const LineSummary& line_summary(Context& ctx, const std::string& line)
 {
-    if (!ctx.summary.current)
-        summarise_line(line, ctx.file.scan_state, ctx.summary);
+    if (!ctx.summary.layout_known)
+        summarise_layout(line, ctx.file.scan_state, ctx.summary);
     return ctx.summary;
 }
 
@@ -153,20 +160,33 @@ inline const std::vector<Region>& line_regions(Context& ctx, const std::string& 
     return ctx.summary.regions;
 }
 
+// What an edit may have put on the line.
+enum class Edit {
+    Anything,   // text with triggers in it, or another line altogether
+    NoTriggers, // it only deletes text or writes text without a trigger, and
+                // joins no two identifier characters: "int", "static ", " ;"
+};
+
 // To be called whenever the current line changes or another line takes its
 // place: every pass that edits the line calls it, so that the next pass
 // never reads a summary of text that is gone.
-inline void line_changed(Context& ctx)
+inline void line_changed(Context& ctx, Edit edit = Edit::Anything)
 {
-    ctx.summary.current = false;
+    ctx.summary.layout_known = false;
+    if (edit == Edit::Anything)
+        ctx.summary.triggers_known = false;
 }
 
-// True when a pass must look at the line for `trigger`: the line holds it,
-// or ctx.gate_passes is off. Only an exact test: a pass that skips a line
-// for want of its trigger would have left that line as it is.
+// True when a pass must look at the line for `trigger`: the line may hold
+// it, or ctx.gate_passes is off. A sound test: a pass that skips a line for
+// want of its trigger would have left that line as it is.
 inline bool has_trigger(Context& ctx, const std::string& line, Trigger trigger)
 {
-    return !ctx.gate_passes || (line_summary(ctx, line).triggers & static_cast<std::uint32_t>(trigger)) != 0;
+    if (!ctx.gate_passes)
+        return true;
+    if (!ctx.summary.triggers_known)
+        summarise_line(line, ctx.file.scan_state, ctx.summary);
+    return (ctx.summary.triggers & static_cast<std::uint32_t>(trigger)) != 0;
 }
 
 class LineReader;

@@ -42,7 +42,7 @@ void for_each_word(const std::string& line, std::string_view word, Wanted wanted
 
 // Where an edit of one occurrence ends in the old line, and where the
 // search for the next occurrence goes on.
-struct Edit {
+struct Replaced {
     std::size_t end;
     std::size_t resume;
 };
@@ -63,7 +63,7 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
     for_each_word(line, word, wanted, [&](std::size_t pos) {
         const std::size_t kept = result.size();
         result.append(line, copied, pos - copied);
-        const std::optional<Edit> done = edit(pos, result);
+        const std::optional<Replaced> done = edit(pos, result);
         if (!done) {
             result.resize(kept);
             return pos + word.size();
@@ -76,14 +76,18 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
         return false;
     result.append(line, copied);
     line.swap(result);
-    line_changed(ctx);
+    // What replaces a keyword is "int", "int " or nothing, with a character
+    // that is no identifier character before it: no two words are joined.
+    line_changed(ctx, Edit::NoTriggers);
     return true;
 }
 
 // Deletes every whole-word `word` outside literals together with the white
 // space after it. The white space before it stays.
-void delete_qualifier(Context& ctx, std::string& line, std::string_view word)
+void delete_qualifier(Context& ctx, std::string& line, std::string_view word, Trigger trigger)
 {
+    if (!has_trigger(ctx, line, trigger))
+        return;
     const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(ctx, 
         line, word, [&](std::size_t pos) { return !is_literal(regions[pos]); },
@@ -93,7 +97,7 @@ void delete_qualifier(Context& ctx, std::string& line, std::string_view word)
                 ++end;
             // The scan goes on one character into what now stands at the
             // keyword's place, so "const const int" keeps its second word.
-            return std::optional<Edit>(Edit{end, end + 1});
+            return std::optional<Replaced>(Replaced{end, end + 1});
         });
 }
 
@@ -148,18 +152,20 @@ bool has_type_word(std::string_view line, const std::vector<Region>& regions, st
 // "signed f0 : 5;" gives "int f0 : 5;", "(signed) x" gives "(int) x".
 void convert_signed(Context& ctx, std::string& line)
 {
+    if (!has_trigger(ctx, line, Trigger::Signed))
+        return;
     const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(ctx, 
         line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string& result) {
             if (!has_type_word(line, regions, pos)) {
                 result += "int";
-                return std::optional<Edit>(Edit{pos + 6, pos + 6});
+                return std::optional<Replaced>(Replaced{pos + 6, pos + 6});
             }
             std::size_t end = pos + 6;
             while (end < line.size() && is_white(line[end]))
                 ++end;
-            return std::optional<Edit>(Edit{end, end + 1});
+            return std::optional<Replaced>(Replaced{end, end + 1});
         });
 }
 
@@ -267,17 +273,19 @@ bool is_empty_parameter_list(std::string_view line, const VoidParens& parens)
 // convert_voids is set. The white space around the word stays.
 void convert_void(Context& ctx, std::string& line)
 {
+    if (!has_trigger(ctx, line, Trigger::Void))
+        return;
     const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(ctx, 
         line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
-        [&](std::size_t pos, std::string& result) -> std::optional<Edit> {
+        [&](std::size_t pos, std::string& result) -> std::optional<Replaced> {
             const std::optional<VoidParens> parens = parens_of_void(line, pos);
             const bool remove = parens && is_empty_parameter_list(line, *parens);
             if (!remove && !ctx.options.convert_voids)
                 return std::nullopt;
             if (!remove)
                 result += "int";
-            return Edit{pos + 4, pos + 4};
+            return Replaced{pos + 4, pos + 4};
         });
 }
 
@@ -285,12 +293,14 @@ void convert_void(Context& ctx, std::string& line)
 // replaces it and where the line goes on.
 void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
 {
+    if (!ctx.options.convert_enums || !has_trigger(ctx, line, Trigger::Enum))
+        return;
     const std::vector<Region>& regions = line_regions(ctx, line);
     const bool changed = rewrite_words(ctx, 
         line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
         [&](std::size_t pos, std::string& result) {
             const std::size_t end = convert_enumeration(ctx, {line, regions, pos}, result, out);
-            return std::optional<Edit>(Edit{end, end});
+            return std::optional<Replaced>(Replaced{end, end});
         });
     if (changed && line.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
         line.clear();
@@ -300,30 +310,14 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
 
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
 {
-    // Which of the five words the line holds is asked once, before the first
-    // rewrite: none of the rewrites makes one of them, since what they delete
-    // or write never leaves two identifier characters side by side that were
-    // not so before. A word missing now is missing after each of them.
-    const auto holds = [&ctx, &line](Trigger word) { return has_trigger(ctx, line, word); };
-    const bool has_const = holds(Trigger::Const);
-    const bool has_enum = ctx.options.convert_enums && holds(Trigger::Enum);
-    const bool has_signed = holds(Trigger::Signed);
-    const bool has_void = holds(Trigger::Void);
-    const bool has_volatile = holds(Trigger::Volatile);
-
     // const goes first, so "const enum color c;" reaches the enumeration
     // conversion as "enum color c;"; enumerations go before void, so
     // "void f(enum color c)" has its parameter rewritten first.
-    if (has_const)
-        delete_qualifier(ctx, line, "const");
-    if (has_enum)
-        convert_enumerations(ctx, line, out);
-    if (has_signed)
-        convert_signed(ctx, line);
-    if (has_void)
-        convert_void(ctx, line);
-    if (has_volatile)
-        delete_qualifier(ctx, line, "volatile");
+    delete_qualifier(ctx, line, "const", Trigger::Const);
+    convert_enumerations(ctx, line, out);
+    convert_signed(ctx, line);
+    convert_void(ctx, line);
+    delete_qualifier(ctx, line, "volatile", Trigger::Volatile);
 }
 
 } // namespace vorn

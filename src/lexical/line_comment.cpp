@@ -28,7 +28,7 @@ void convert_line_comment(Context& ctx, std::string& line)
     converted.append(line, copied);
     converted += " */";
     line.swap(converted);
-    line_changed(ctx);
+    line_changed(ctx, Edit::NoTriggers);
 }
 
 } // namespace vorn
