@@ -89,6 +89,14 @@ bool is_statement(std::string_view line)
     return first_is_whole_word(line, "else") || first_is_whole_word(line, "return");
 }
 
+// Where the run of characters of class `kind` from `pos` ends.
+std::size_t skip_run(std::string_view line, std::size_t pos, ShapeChar kind)
+{
+    while (pos < line.size() && shape_char(line[pos]) == kind)
+        ++pos;
+    return pos;
+}
+
 // The position of the first "(" when two words stand apart before it, with
 // nothing but blanks and "*,;[]" around them: "static int *f(" and "int f("
 // qualify, "f(" and "x = f(" do not.
@@ -97,14 +105,16 @@ std::size_t after_two_words(std::string_view line)
     bool first_word = false;
     bool gap = false;
     bool second_word = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    std::size_t i = 0;
+    while (i < line.size()) {
         switch (shape_char(line[i])) {
         case ShapeChar::Word:
             if (!first_word)
                 first_word = true;
             else if (gap)
                 second_word = true;
-            break;
+            i = skip_run(line, i, ShapeChar::Word);
+            continue;
         case ShapeChar::Blank:
             if (first_word && !second_word)
                 gap = true;
@@ -117,9 +127,21 @@ std::size_t after_two_words(std::string_view line)
         case ShapeChar::Other:
             return std::string::npos;
         }
+        ++i;
     }
     return std::string::npos;
 }
+
+// True for the characters a parameter list may hold that neither open nor
+// close a parenthesis.
+constexpr std::array<bool, 256> list_plain = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        const ShapeChar kind = shape_chars[c];
+        table[c] = kind == ShapeChar::Word || kind == ShapeChar::Blank || kind == ShapeChar::Mark;
+    }
+    return table;
+}();
 
 // The parameter list when the line has the shape of a header, whatever its
 // first words are: two words, then a list of what shape_chars allows, then a
@@ -131,6 +153,9 @@ std::optional<HeaderShape> match_shape(std::string_view line)
         return std::nullopt;
     std::size_t depth = 1;
     for (std::size_t i = open + 1; i < line.size(); ++i) {
+        while (list_plain[static_cast<unsigned char>(line[i])])
+            if (++i == line.size())
+                return std::nullopt;
         switch (shape_char(line[i])) {
         case ShapeChar::Open:
             ++depth;
@@ -142,10 +167,8 @@ std::optional<HeaderShape> match_shape(std::string_view line)
                 return HeaderShape{open, i};
             }
             break;
-        case ShapeChar::Other:
-            return std::nullopt;
         default:
-            break;
+            return std::nullopt;
         }
     }
     return std::nullopt;

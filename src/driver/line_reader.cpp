@@ -120,6 +120,17 @@ bool LineReader::refill()
 
 bool LineReader::read_line(std::string& line)
 {
+    // Nearly every line ends in the block it begins in: one search, one copy.
+    if (next_ < end_) {
+        const char* start = block_.get() + next_;
+        if (const void* line_feed = std::memchr(start, '\n', end_ - next_)) {
+            const auto length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
+            line.assign(start, length);
+            next_ += length + 1;
+            line_may_hold_nul_ = block_holds_nul_;
+            return true;
+        }
+    }
     line.clear();
     line_may_hold_nul_ = false;
     for (;;) {
