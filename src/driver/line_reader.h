@@ -62,9 +62,10 @@ private:
     FileIdentity identity_;
 };
 
-// Block sizes: the input is read in large blocks; inlined files, which may
-// be open 64 at a time, in smaller ones.
-inline constexpr std::size_t input_block_size = std::size_t{1} << 20;
+// Block sizes: the input is read in blocks that stay in the cache while
+// their lines are cut from them (larger ones read no faster); inlined files,
+// which may be open 64 at a time, in blocks of the same size.
+inline constexpr std::size_t input_block_size = std::size_t{1} << 16;
 inline constexpr std::size_t include_block_size = std::size_t{1} << 16;
 
 // Cuts the bytes of a source into lines. Carriage returns and Ctrl-Z bytes
