@@ -11,6 +11,7 @@
 // translator.h); the two functions here give parts of it.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,6 +25,17 @@ ScanState scan_line(std::string_view line, ScanState start, std::vector<Region>&
 
 // The state in which `line` ends, without keeping the classification.
 ScanState scan_end_state(std::string_view line, ScanState start);
+
+// How the sweep sorts out 16 characters at once: one at a time, with SSE2,
+// or with SSSE3's byte shuffle. They give the same summaries; the sweep uses
+// the fastest the machine has.
+enum class Classifier { Plain, Sse2, Nibbles };
+
+// The classifiers this machine can run, the one the sweep uses last.
+std::vector<Classifier> usable_classifiers();
+
+// summarise_line with `classifier`, which must be one this machine can run.
+void summarise_line_with(Classifier classifier, const std::string& line, ScanState start, LineSummary& summary);
 
 inline bool is_literal(Region r) { return r == Region::String || r == Region::CharConstant; }
 inline bool is_comment(Region r) { return r == Region::BlockComment || r == Region::LineComment; }
