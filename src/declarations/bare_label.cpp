@@ -48,10 +48,12 @@ bool is_bare_label(std::string_view line)
 }
 
 // A directive line, or a line that a directive ending in a backslash goes on to.
-bool is_directive_line(const Context& ctx, std::string_view line)
+bool is_directive_line(Context& ctx, const std::string& line)
 {
     if (ctx.file.line_number == ctx.file.directive_continued_on)
         return true;
+    if (!has_trigger(ctx, line, Trigger::Hash))
+        return false;
     const std::size_t hash = skip_white(line, 0);
     return ctx.file.scan_state != ScanState::InBlockComment && hash < line.size() && line[hash] == '#';
 }

@@ -281,7 +281,7 @@ public:
     std::uint32_t seen = 0; // the Trigger bits of the words and line comments found
 
 private:
-    void find_words(std::size_t block, std::uint64_t ident, std::uint64_t starts);
+    [[gnu::always_inline]] inline void find_words(std::size_t block, std::uint64_t ident, std::uint64_t starts);
     template <bool marking>
     void mark(std::size_t from, std::size_t to, Region region);
     template <bool marking>
