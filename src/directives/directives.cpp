@@ -41,7 +41,9 @@ bool normalise(std::string& line, std::size_t hash)
     std::size_t name = skip_white(line, hash + 1);
     if (hash == 0 && name == 1)
         return false;
-    line.replace(0, name, "#");
+    // What stands before the name but one character goes; that one becomes the '#'.
+    line.erase(0, name - 1);
+    line[0] = '#';
     return true;
 }
 
