@@ -74,48 +74,55 @@ void BM_OrdinaryCode(benchmark::State& state)
     translate(state, repeated(ordinary_code, 20000));
 }
 
+// The long-line cases take a scale (1 or 10): about 1 MB or 10 MB on one
+// line. A pass that stays linear shows the same MB/s at both.
+std::size_t scale(const benchmark::State& state)
+{
+    return static_cast<std::size_t>(state.range(0));
+}
+
 void BM_LongLineOfQualifiers(benchmark::State& state)
 {
-    // A 1 MB line holding 50,000 qualifiers among ordinary declarations.
-    translate(state, repeated("const char *name_of_it; ", 50000) + "\n");
+    // 50,000 qualifiers per MB among ordinary declarations.
+    translate(state, repeated("const char *name_of_it; ", 50000 * scale(state)) + "\n");
 }
 
 void BM_LongLineOfEscapes(benchmark::State& state)
 {
-    translate(state, "char *s = \"" + repeated("\\a\\x41\\?", 100000) + "\";\n");
+    translate(state, "char *s = \"" + repeated("\\a\\x41\\?", 100000 * scale(state)) + "\";\n");
 }
 
 void BM_LongLineOfMacros(benchmark::State& state)
 {
-    translate(state, "int x[] = {" + repeated("__LINE__, ", 100000) + "0};\n");
+    translate(state, "int x[] = {" + repeated("__LINE__, ", 100000 * scale(state)) + "0};\n");
 }
 
 void BM_LongLineOfTrigraphs(benchmark::State& state)
 {
     const std::string qq(2, '?'); // spelled out so this file's compiler sees no trigraphs
-    translate(state, "char *s = \"" + repeated(qq + "=" + qq + "(" + qq + ")", 100000) + "\";\n");
+    translate(state, "char *s = \"" + repeated(qq + "=" + qq + "(" + qq + ")", 100000 * scale(state)) + "\";\n");
 }
 
 void BM_LongLineOfComments(benchmark::State& state)
 {
-    translate(state, "x = 1; // " + repeated("*/ ", 300000) + "\n");
+    translate(state, "x = 1; // " + repeated("*/ ", 300000 * scale(state)) + "\n");
 }
 
 void BM_LongHeader(benchmark::State& state)
 {
     std::string params;
-    for (int i = 0; i < 20000; ++i)
+    for (std::size_t i = 0; i < 20000 * scale(state); ++i)
         params += (i ? ", int p" : "int p") + std::to_string(i);
     translate(state, "int f(" + params + ")\n{\n}\n");
 }
 
 BENCHMARK(BM_OrdinaryCode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfQualifiers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfEscapes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfMacros)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfTrigraphs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfComments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongHeader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfQualifiers)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfEscapes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfMacros)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfTrigraphs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfComments)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongHeader)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // A sink for the lines and messages the passes write beside the line itself.
 class DiscardBuffer : public std::streambuf {
