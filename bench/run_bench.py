@@ -436,7 +436,7 @@ def annotate(out_file, inclusive):
     return costs
 
 
-STAGES = ["vorn::LineReader::read_line", "vorn::summarise_line", "vorn::convert_line_comment", "vorn::convert_directives", "vorn::convert_keywords",
+STAGES = ["vorn::LineReader::read_line", "vorn::summarise_line", "vorn::summarise_layout", "vorn::convert_line_comment", "vorn::convert_directives", "vorn::convert_keywords",
           "vorn::aggregate_init_to_static", "vorn::convert_bare_label", "vorn::expand_predefined_macros",
           "vorn::replace_trigraphs", "vorn::convert_escapes", "vorn::convert_function_header",
           "vorn::emit_pending_param_decls", "vorn::write_line", "vorn::translate_file"]

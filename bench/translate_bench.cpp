@@ -351,8 +351,7 @@ void realistic_pass(benchmark::State& state, const RealisticInput& input, std::s
             begin = lines.ends[i];
             ctx.file.scan_state = input.start_states[i];
             ctx.file.line_number = input.line_numbers[i];
-            vorn::line_changed(ctx);
-            benchmark::DoNotOptimize(vorn::line_summary(ctx, line).triggers);
+            vorn::summarise_line(line, ctx.file.scan_state, ctx.summary);
             run_pass(pass, ctx, line, sink);
             ctx.param_decls.clear();
             ctx.pending_decls = false;
