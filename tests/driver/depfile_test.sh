@@ -75,6 +75,12 @@ check "a dependency file that cannot be made fails the run" \
     [ "$(status_of "$vorn" --depfile nodir/x.d in.c new.c)" = 1 ]
 check "... saying so" grep -qx 'Can.t open file "nodir/x.d"' stdout.txt
 check "... and writes no output" [ ! -e new.c ]
+if [ -c /dev/full ]; then
+    check "a dependency file that cannot be written fails the run" \
+        [ "$(status_of "$vorn" --depfile /dev/full in.c new.c)" = 1 ]
+    check "... saying so" grep -qx 'Can.t write file "/dev/full"' stdout.txt
+    check "... and writes no output" [ ! -e new.c ]
+fi
 check "--depfile without a name is a wrong command line" [ "$(status_of "$vorn" in.c out.c --depfile)" = 1 ]
 check "... printing the usage text" grep -q '^Usage: ' stdout.txt
 check "... and so is --depfile=" [ "$(status_of "$vorn" --depfile= in.c out.c)" = 1 ]
