@@ -13,7 +13,8 @@
 //   bit 0  -e      bit 1  -i      bit 2  -il (with bit 1)
 //   bit 3  -t      bit 4  -v      bit 5  also through the command line (run)
 //   bits 6-7  in memory: the line reader's block size (64 KB, 1, 7 or 64 bytes),
-//             so that lines and dropped bytes fall across block edges
+//             so that lines and dropped bytes fall across block edges;
+//             through the command line: --depfile run/out.d, --stderr
 //
 // Confinement: the process works in a scratch folder made at start-up, with
 // INCLUDE naming two folders inside it and no empty entry (an empty entry
@@ -231,6 +232,12 @@ void translate_through_command_line(std::uint8_t choice, const std::string& sour
         args.push_back("-t");
     if (choice & 0x10)
         args.push_back("-v");
+    if (choice & 0x40) {
+        args.push_back("--depfile");
+        args.push_back("run/out.d");
+    }
+    if (choice & 0x80)
+        args.push_back("--stderr");
     args.push_back("run/in.c");
     args.push_back("run/out.c");
     std::ostringstream console;

@@ -6,7 +6,8 @@
 // gets a FileState of its own and its includer gets its own back afterwards,
 // while the conditional nesting continues across both. A file this run is
 // writing (the output, or where standard output goes) is never inlined: it
-// would be read while it grows.
+// would be read while it grows. Each file inlined is recorded in the
+// Context under the name it was opened by, for the dependency file.
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -56,13 +57,14 @@ std::optional<IncludeName> find_include_name(Context& ctx, const std::string& li
     return IncludeName{line.substr(open + 1, close - open - 1), quoted};
 }
 
-// Tries each entry of INCLUDE in turn. Entries are used as written, and an
-// empty one (";;", a ';' at either end, an empty value) tries "/name".
-bool open_from_include_path(InputFile& file, const std::string& name)
+// Tries each entry of INCLUDE in turn and gives the path that opened.
+// Entries are used as written, and an empty one (";;", a ';' at either end,
+// an empty value) tries "/name".
+std::optional<std::string> open_from_include_path(InputFile& file, const std::string& name)
 {
     const char* value = std::getenv("INCLUDE");
     if (value == nullptr)
-        return false;
+        return std::nullopt;
     std::string_view dirs = value;
     for (std::size_t start = 0;;) {
         std::size_t semicolon = dirs.find(';', start);
@@ -70,20 +72,28 @@ bool open_from_include_path(InputFile& file, const std::string& name)
         path += '/';
         path += name;
         if (file.open(path))
-            return true;
+            return path;
         if (semicolon == std::string_view::npos)
-            return false;
+            return std::nullopt;
         start = semicolon + 1;
     }
 }
 
-// Only a regular file (or a link to one) is inlined: a directory, a device
-// or a pipe is no file to inline.
-bool open_include(InputFile& file, const IncludeName& include)
+// Opens the file and gives the name it was opened under. Only a regular
+// file (or a link to one) is inlined: a directory, a device or a pipe is no
+// file to inline.
+std::optional<std::string> open_include(InputFile& file, const IncludeName& include)
 {
     if (include.quoted && file.open(include.name))
-        return true;
+        return include.name;
     return open_from_include_path(file, include.name);
+}
+
+// Adds the name to the run's list of inlined files, unless it is there.
+void record_inlined_file(Context& ctx, const std::string& path)
+{
+    if (ctx.inlined_file_set.insert(path).second)
+        ctx.inlined_files.push_back(path);
 }
 
 } // namespace
@@ -94,7 +104,10 @@ void inline_include(Context& ctx, std::string& line, std::ostream& out)
     if (!include)
         return;
     InputFile file;
-    if (ctx.include_depth >= max_include_depth || !open_include(file, *include)) {
+    std::optional<std::string> path;
+    if (ctx.include_depth < max_include_depth)
+        path = open_include(file, *include);
+    if (!path) {
         report_error(ctx, line, "Can't open include file");
         return;
     }
@@ -102,6 +115,7 @@ void inline_include(Context& ctx, std::string& line, std::ostream& out)
         report_error(ctx, line, "Include file \"" + include->name + "\" is the output file");
         return;
     }
+    record_inlined_file(ctx, *path);
 
     out << "/* " << line << " */\n";
     FileState includer = ctx.file;

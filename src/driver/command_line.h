@@ -11,9 +11,10 @@
 
 namespace vorn {
 
-// Sets `options` from the option words of `args` and removes those words.
-// args[0] is the program's own name and is never examined.
-void parse_options(std::vector<std::string>& args, Options& options);
+// Sets `options` from the option words of `args` and removes those words,
+// with the file name that follows --depfile. args[0] is the program's own
+// name and is never examined. False when --depfile lacks its file name.
+bool parse_options(std::vector<std::string>& args, Options& options);
 
 // The part of a file name after its last backslash, else after its first
 // colon, else the whole name.
@@ -28,7 +29,7 @@ std::optional<std::time_t> parse_epoch(const std::string& text);
 // The process's standard streams as a run sees them.
 struct Console {
     std::ostream& out;    // banner, messages, and the translation when no output file is named
-    std::ostream& errors; // only the refusal to write onto the input, which `out` is
+    std::ostream& errors; // the refusal to write onto the input, which `out` is; with --stderr every message
     std::optional<FileIdentity> out_file; // the file behind `out` when `out` is descriptor 1
     bool out_closed = false;              // descriptor 1 was closed when the process started
 };

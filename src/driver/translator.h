@@ -15,19 +15,23 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vorn {
 
 inline constexpr const char* version_text = "v1.08";
 
-// Conversions the command line can turn off (or, for inlining, on).
+// Conversions the command line can turn off (or, for inlining, on), and
+// what the run does besides translating.
 struct Options {
     bool convert_enums = true;       // -e clears: enumerations stay as written
     bool include_inline = false;     // -i, -il set: #include files are translated in place
     bool include_local_only = false; // -il sets: only "quoted" includes are inlined
     bool convert_trigraphs = true;   // -t clears: trigraphs stay as written
     bool convert_voids = true;       // -v clears: void is not replaced by int
+    bool messages_on_stderr = false; // --stderr sets: standard output holds the translation alone
+    std::optional<std::string> depfile_name; // --depfile names it: where the make rule goes
 };
 
 // Where the lexical scanner stands at the boundary between two lines.
@@ -126,6 +130,8 @@ struct Context {
                                        // that neither buffer is allocated again
     bool gate_passes = true;           // a pass skips a line that lacks its trigger (off: it looks anyway)
     std::vector<FileIdentity> output_files; // files this run writes to: never inlined
+    std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
+    std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters

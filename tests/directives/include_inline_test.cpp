@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -238,6 +239,21 @@ TEST_F(IncludeInline, LocalOnlyLeavesAngleIncludesAlone)
     test::PassRun run = test::run_pass(convert_directives, include(local), local_only);
     EXPECT_EQ(run.line, "");
     EXPECT_EQ(run.written, marker(local) + "local\n");
+}
+
+TEST_F(IncludeInline, RecordsEachFileInlinedOnceUnderTheNameItWasOpenedBy)
+{
+    // b.h is found through INCLUDE, whose entry is used as written.
+    std::string a = header("a.h", "#include \"" + (dir_ / "c.h").string() + "\"\n#include <b.h>\n");
+    header("b.h", "int b;\n");
+    std::string c = header("c.h", "int c;\n");
+    std::string entry = (dir_ / ".").string();
+    ASSERT_EQ(::setenv("INCLUDE", ("/nonexistent;" + entry).c_str(), 1), 0);
+    test::TestContext t(options_);
+    translate(t, include(a) + "\n" + include(c) + "\n#include <b.h>\n" + include(a) + "\n");
+    ::unsetenv("INCLUDE");
+    EXPECT_EQ(t.messages.str(), "");
+    EXPECT_EQ(t.ctx.inlined_files, (std::vector<std::string>{a, c, entry + "/b.h"}));
 }
 
 } // namespace

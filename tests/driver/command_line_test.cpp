@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "support/harness.h"
@@ -54,6 +55,43 @@ TEST(CommandLine, ParseOptions)
         EXPECT_EQ(options.include_local_only, row.expected.include_local_only);
         EXPECT_EQ(options.convert_trigraphs, row.expected.convert_trigraphs);
         EXPECT_EQ(options.convert_voids, row.expected.convert_voids);
+    }
+}
+
+TEST(CommandLine, ParseLongOptions)
+{
+    struct Row {
+        std::vector<std::string> words;
+        std::vector<std::string> files;
+        bool stderr_set;
+        std::optional<std::string> depfile;
+        bool complete;
+    };
+    const std::vector<Row> rows = {
+        {{"--stderr", "in.c"}, {"in.c"}, true, std::nullopt, true},
+        {{"in.c", "out.c", "--stderr", "-e"}, {"in.c", "out.c"}, true, std::nullopt, true},
+        {{"--depfile", "out.d", "in.c"}, {"in.c"}, false, "out.d", true},
+        {{"in.c", "--depfile=out.d"}, {"in.c"}, false, "out.d", true},
+        {{"--depfile", "-e", "in.c"}, {"in.c"}, false, "-e", true},         // its file name, not an option
+        {{"--depfile", "--help", "in.c"}, {"in.c"}, false, "--help", true},
+        {{"--depfile", "--depfile", "in.c"}, {"in.c"}, false, "--depfile", true},
+        {{"--depfile=a.d", "--depfile", "b.d", "in.c"}, {"in.c"}, false, "b.d", true}, // the last one counts
+        {{"--depfile=", "in.c"}, {"in.c"}, false, "", false},
+        {{"in.c", "--depfile"}, {"in.c"}, false, std::nullopt, false},
+        {{"--depfile", "", "in.c"}, {"in.c"}, false, std::nullopt, false},
+        {{"--STDERR", "--Depfile", "x", "--stderr=1"}, {"--STDERR", "--Depfile", "x", "--stderr=1"}, false,
+         std::nullopt, true}, // matched as written: these are file names
+        {{"--depfilex", "in.c"}, {"--depfilex", "in.c"}, false, std::nullopt, true},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = {"vorn"};
+        args.insert(args.end(), row.words.begin(), row.words.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        Options options;
+        EXPECT_EQ(parse_options(args, options), row.complete);
+        EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.end()), row.files);
+        EXPECT_EQ(options.messages_on_stderr, row.stderr_set);
+        EXPECT_EQ(options.depfile_name, row.depfile);
     }
 }
 

@@ -9,10 +9,11 @@
 # - each translation is what vorn writes for that source, with quoted
 #   includes found beside it, also from a subdirectory;
 # - a second build does nothing; after an edit only that source is redone,
-#   and when vorn writes dependency files, also after an edit of a header it
-#   inlined;
+#   and so is each translation whose inlined header was edited (vorn must
+#   write dependency files);
 # - the Makefiles run is configured as a cross build for a 16-bit target,
-#   which must still accept the 64-bit host tool;
+#   which must still accept the 64-bit host tool; one more Makefiles run
+#   builds in the source tree itself;
 # - wrong calls of vorn_translate stop the configuration with a message.
 #
 #   check_consumer.sh VORN CMAKE BUILD_DIR CONSUMER_DIR
@@ -31,12 +32,7 @@ fi
 mv "$work/installed" "$work/moved" || exit 1
 prefix=$work/moved
 
-if "$vorn" --help | grep -q -- --depfile; then
-    writes_depfile=TRUE
-else
-    writes_depfile=FALSE
-    echo "note: vorn has no --depfile, so header edits are not checked"
-fi
+check "vorn --help lists --depfile" sh -c '"$1" --help | grep -q -- --depfile' sh "$vorn"
 
 # same_translation OUTPUT DIR WORD...: OUTPUT is what vorn writes when run
 # in DIR with the WORDs.
@@ -48,17 +44,18 @@ same_translation() {
     cmp -s "$output" "$work/expected.c"
 }
 
-builds() { # tag, then the log's name
-    "$cmake" --build "$work/build-$1" > "$2" 2>&1 || { cat "$2"; return 1; }
+builds() { # build directory, then the log's name
+    "$cmake" --build "$1" > "$2" 2>&1 || { cat "$2"; return 1; }
 }
 
-# consumer_build TAG GENERATOR CMAKE-ARGUMENT...
+# consumer_build TAG GENERATOR apart|in-source CMAKE-ARGUMENT...
 consumer_build() {
     tag=$1
     generator=$2
-    shift 2
     src=$work/src-$tag
     bin=$work/build-$tag
+    [ "$3" = in-source ] && bin=$src
+    shift 3
     cp -R "$consumer" "$src" || return
     if ! "$cmake" -S "$src" -B "$bin" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" "$@" \
         > "$tag-configure.log" 2>&1; then
@@ -67,12 +64,12 @@ consumer_build() {
         failures=$((failures + 1))
         return
     fi
-    check "$tag: builds" builds "$tag" "$tag-1.log"
+    check "$tag: builds" builds "$bin" "$tag-1.log"
 
     printf '%s\n' "$bin/alpha_kr.c" "$bin/beta_kr.c" "$bin/inlined/gamma_kr.c" > "$tag-outputs.txt"
     check "$tag: OUT_VAR lists the outputs in order" cmp -s "$tag-outputs.txt" "$bin/outputs.txt"
     check "$tag: OUT_VAR in a subdirectory" [ "$(cat "$bin/sub/outputs.txt")" = "$bin/sub/delta_kr.c" ]
-    check "$tag: vorn_WRITES_DEPFILE is $writes_depfile" [ "$(cat "$bin/writes_depfile.txt")" = "$writes_depfile" ]
+    check "$tag: vorn_WRITES_DEPFILE is TRUE" [ "$(cat "$bin/writes_depfile.txt")" = TRUE ]
     check "$tag: alpha.c translated" same_translation "$bin/alpha_kr.c" "$src" "$src/alpha.c"
     check "$tag: src/beta.c translated" same_translation "$bin/beta_kr.c" "$src/src" "$src/src/beta.c"
     check "$tag: gamma.c translated with its OPTIONS" \
@@ -80,32 +77,33 @@ consumer_build() {
     check "$tag: sub/delta.c translated beside local.h" \
         same_translation "$bin/sub/delta_kr.c" "$src/sub" -il "$src/sub/delta.c"
 
-    check "$tag: a second build" builds "$tag" "$tag-2.log"
+    check "$tag: a second build" builds "$bin" "$tag-2.log"
     check "$tag: ... translates nothing" sh -c '! grep -q Translating "$1"' sh "$tag-2.log"
 
     echo 'int more(void);' >> "$src/alpha.c"
-    check "$tag: a build after an edit" builds "$tag" "$tag-3.log"
+    check "$tag: a build after an edit" builds "$bin" "$tag-3.log"
     check "$tag: ... translates the edited source" grep -q 'Translating alpha.c' "$tag-3.log"
     check "$tag: ... and no other" [ "$(grep -c Translating "$tag-3.log")" = 1 ]
     check "$tag: ... anew" same_translation "$bin/alpha_kr.c" "$src" "$src/alpha.c"
 
-    if [ "$writes_depfile" = TRUE ]; then
-        echo '#define MORE 1' >> "$src/defs.h"
-        echo '#define MORE 2' >> "$src/sub/local.h"
-        check "$tag: a build after editing inlined headers" builds "$tag" "$tag-4.log"
-        check "$tag: ... translates gamma.c again" grep -q 'Translating gamma.c' "$tag-4.log"
-        check "$tag: ... translates delta.c again" grep -q 'Translating delta.c' "$tag-4.log"
-        check "$tag: ... and no other" [ "$(grep -c Translating "$tag-4.log")" = 2 ]
-        check "$tag: gamma.c has the new defs.h" \
-            same_translation "$bin/inlined/gamma_kr.c" "$src" -il -t "$src/gamma.c"
-        check "$tag: delta.c has the new local.h" \
-            same_translation "$bin/sub/delta_kr.c" "$src/sub" -il "$src/sub/delta.c"
-    fi
+    echo '#define MORE 1' >> "$src/defs.h"
+    echo '#define MORE 2' >> "$src/sub/local.h"
+    check "$tag: a build after editing inlined headers" builds "$bin" "$tag-4.log"
+    check "$tag: ... translates gamma.c again" grep -q 'Translating gamma.c' "$tag-4.log"
+    check "$tag: ... translates delta.c again" grep -q 'Translating delta.c' "$tag-4.log"
+    check "$tag: ... and no other" [ "$(grep -c Translating "$tag-4.log")" = 2 ]
+    check "$tag: gamma.c has the new defs.h" \
+        same_translation "$bin/inlined/gamma_kr.c" "$src" -il -t "$src/gamma.c"
+    check "$tag: delta.c has the new local.h" \
+        same_translation "$bin/sub/delta_kr.c" "$src/sub" -il "$src/sub/delta.c"
+    check "$tag: one more build" builds "$bin" "$tag-5.log"
+    check "$tag: ... translates nothing" sh -c '! grep -q Translating "$1"' sh "$tag-5.log"
 }
 
-consumer_build make "Unix Makefiles" -DCMAKE_SYSTEM_NAME=Generic -DCMAKE_SIZEOF_VOID_P=2
+consumer_build make "Unix Makefiles" apart -DCMAKE_SYSTEM_NAME=Generic -DCMAKE_SIZEOF_VOID_P=2
+consumer_build in-source "Unix Makefiles" in-source
 if command -v ninja > /dev/null 2>&1; then
-    consumer_build ninja Ninja
+    consumer_build ninja Ninja apart
 fi
 
 # Wrong calls: each line holds the arguments and a part of the message.
