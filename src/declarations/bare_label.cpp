@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
 

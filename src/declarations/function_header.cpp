@@ -153,9 +153,10 @@ std::optional<HeaderShape> match_shape(std::string_view line)
         return std::nullopt;
     std::size_t depth = 1;
     for (std::size_t i = open + 1; i < line.size(); ++i) {
-        while (list_plain[static_cast<unsigned char>(line[i])])
+        while (list_plain[static_cast<unsigned char>(line[i])]) {
             if (++i == line.size())
                 return std::nullopt;
+        }
         switch (shape_char(line[i])) {
         case ShapeChar::Open:
             ++depth;

@@ -85,8 +85,8 @@ struct LineSummary {
     std::size_t last_code = std::string::npos;    // the last character in code that is not white space
     bool regions_filled = false;          // regions holds this line's: few passes need them
     std::vector<Region> regions;          // the region of each character, once filled
-    std::vector<std::uint64_t> ident_bits;     // the sweep's own, kept so that it allocates nothing once
-    std::vector<std::uint64_t> delimiter_bits; // grown: bit masks of the line, 64 characters a word
+    std::vector<std::uint64_t> delimiter_bits; // where the delimiters stand, 64 characters a word: kept
+                                               // for the regions, and so that it allocates nothing
 };
 
 // What an inlined file gets of its own and its includer gets back afterwards.

@@ -89,8 +89,8 @@ void delete_qualifier(Context& ctx, std::string& line, std::string_view word, Tr
     if (!has_trigger(ctx, line, trigger))
         return;
     const std::vector<Region>& regions = line_regions(ctx, line);
-    rewrite_words(ctx, 
-        line, word, [&](std::size_t pos) { return !is_literal(regions[pos]); },
+    rewrite_words(
+        ctx, line, word, [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string&) {
             std::size_t end = pos + word.size();
             while (end < line.size() && is_white(line[end]))
@@ -155,8 +155,8 @@ void convert_signed(Context& ctx, std::string& line)
     if (!has_trigger(ctx, line, Trigger::Signed))
         return;
     const std::vector<Region>& regions = line_regions(ctx, line);
-    rewrite_words(ctx, 
-        line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
+    rewrite_words(
+        ctx, line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string& result) {
             if (!has_type_word(line, regions, pos)) {
                 result += "int";
@@ -276,8 +276,8 @@ void convert_void(Context& ctx, std::string& line)
     if (!has_trigger(ctx, line, Trigger::Void))
         return;
     const std::vector<Region>& regions = line_regions(ctx, line);
-    rewrite_words(ctx, 
-        line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
+    rewrite_words(
+        ctx, line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string& result) -> std::optional<Replaced> {
             const std::optional<VoidParens> parens = parens_of_void(line, pos);
             const bool remove = parens && is_empty_parameter_list(line, *parens);
@@ -296,8 +296,8 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
     if (!ctx.options.convert_enums || !has_trigger(ctx, line, Trigger::Enum))
         return;
     const std::vector<Region>& regions = line_regions(ctx, line);
-    const bool changed = rewrite_words(ctx, 
-        line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
+    const bool changed = rewrite_words(
+        ctx, line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
         [&](std::size_t pos, std::string& result) {
             const std::size_t end = convert_enumeration(ctx, {line, regions, pos}, result, out);
             return std::optional<Replaced>(Replaced{end, end});
