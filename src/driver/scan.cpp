@@ -303,29 +303,32 @@ void Sweep::find_bits(Classifier& classifier)
 {
     if (summary_.delimiter_bits.size() < blocks_)
         summary_.delimiter_bits.resize(blocks_);
-    const std::size_t whole = size_ / 16;
-    const std::size_t rest = size_ % 16;
-    const std::size_t chunks = whole + (rest != 0 ? 1 : 0);
     char piece[16] = {};
-    if (whole == 0)
-        std::memcpy(piece, text_, rest);
+    if (size_ < 16)
+        std::memcpy(piece, text_, size_);
     std::uint64_t before = 0; // whether the character before the block is an identifier character
     for (std::size_t block = 0; block < blocks_; ++block) {
+        const char* at = text_ + 64 * block;
+        const std::size_t count = std::min<std::size_t>(size_ - 64 * block, 64);
         std::uint64_t ident = 0;
         std::uint64_t heads = 0;
         std::uint64_t delimiters = 0;
-        for (std::size_t chunk = 4 * block; chunk < std::min(chunks, 4 * block + 4); ++chunk) {
-            const char* at = text_ + 16 * chunk;
-            unsigned drop = 0; // characters read before the chunk's first
-            if (chunk == whole) {
-                at = whole == 0 ? piece : text_ + size_ - 16;
-                drop = whole == 0 ? 0 : static_cast<unsigned>(16 - rest);
+        const auto add = [&](ChunkBits bits, std::size_t shift) {
+            ident |= std::uint64_t{bits.ident} << shift;
+            heads |= std::uint64_t{bits.heads} << shift;
+            delimiters |= std::uint64_t{bits.delimiters} << shift;
+        };
+        std::size_t done = 0;
+        for (; done + 16 <= count; done += 16)
+            add(classifier.template bits<full>(at + done), done);
+        if (done < count) {
+            ChunkBits last = classifier.template bits<full>(size_ < 16 ? piece : text_ + size_ - 16);
+            if (size_ >= 16) {
+                // The 16 characters that end the line: drop those read before the piece.
+                const auto drop = static_cast<unsigned>(16 - (count - done));
+                last = {last.ident >> drop, last.heads >> drop, last.delimiters >> drop};
             }
-            const ChunkBits bits = classifier.template bits<full>(at);
-            const unsigned shift = static_cast<unsigned>(chunk % 4) * 16;
-            ident |= std::uint64_t{bits.ident >> drop} << shift;
-            heads |= std::uint64_t{bits.heads >> drop} << shift;
-            delimiters |= std::uint64_t{bits.delimiters >> drop} << shift;
+            add(last, done);
         }
         summary_.delimiter_bits[block] = delimiters;
         if constexpr (full) {
