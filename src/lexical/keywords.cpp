@@ -310,6 +310,10 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
 
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
 {
+    if (!has_trigger(ctx, line, Trigger::Const) && !has_trigger(ctx, line, Trigger::Enum) &&
+        !has_trigger(ctx, line, Trigger::Signed) && !has_trigger(ctx, line, Trigger::Void) &&
+        !has_trigger(ctx, line, Trigger::Volatile))
+        return;
     // const goes first, so "const enum color c;" reaches the enumeration
     // conversion as "enum color c;"; enumerations go before void, so
     // "void f(enum color c)" has its parameter rewritten first.
