@@ -436,10 +436,10 @@ def annotate(out_file, inclusive):
     return costs
 
 
-STAGES = ["vorn::read_line", "vorn::convert_line_comment", "vorn::convert_directives", "vorn::convert_keywords",
+STAGES = ["vorn::LineReader::read_line", "vorn::summarise_line", "vorn::summarise_layout", "vorn::convert_line_comment", "vorn::convert_directives", "vorn::convert_keywords",
           "vorn::aggregate_init_to_static", "vorn::convert_bare_label", "vorn::expand_predefined_macros",
           "vorn::replace_trigraphs", "vorn::convert_escapes", "vorn::convert_function_header",
-          "vorn::emit_pending_param_decls", "vorn::scan_end_state", "vorn::translate_file"]
+          "vorn::emit_pending_param_decls", "vorn::write_line", "vorn::translate_file"]
 
 
 def print_profile(out_file, total):
@@ -483,7 +483,7 @@ def print_passes(vorn_bench, slice_path, slice_bytes):
         rows[name] = entry["real_time"] * scale
     # Random interleaving mixes the cases up; they are shown in the loop's order.
     def rank(name):
-        fixed = {"translate_file": 0, "read_line": 1, "0_copy_line": 2, "scan_end_state": 13,
+        fixed = {"translate_file": 0, "read_line": 1, "0_copy_line": 2, "summarise_line": 13,
                  "write_lines": 14, "passes_in_turn": 15}
         if name in fixed:
             return fixed[name], name
@@ -495,7 +495,7 @@ def print_passes(vorn_bench, slice_path, slice_bytes):
     print(f"\nWhere the time goes: vorn_bench's Realistic/ cases on slice.c ({slice_bytes / MB:.1f} MB), "
           "median of 5 repetitions in random order")
     print("  Each pass runs alone over the lines as it receives them in a translation; 'net' leaves out")
-    print("  0_copy_line, the cost of handing each line over, which every pass case includes.")
+    print("  0_copy_line, the cost of handing each line over with its summary, which every pass case includes.")
     print(f"  {'case':<24}{'ms':>9}{'net ms':>9}{'MB/s':>9}{'share':>8}")
 
     def row(name, ms, net=None):

@@ -5,9 +5,11 @@
 //
 // With --input=FILE (bench/run_bench.py passes its 5 MB slice of real C) the
 // Realistic/ cases show where the time of a whole translation goes: reading,
-// each pass alone over the lines as that pass receives them, the end-of-line
-// scanner state, and writing, beside translate_file over the same file.
+// each pass alone over the lines as that pass receives them, the sweep that
+// summarises a line, and writing, beside translate_file over the same file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -20,7 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/scan.h"
+#include "driver/line_reader.h"
+#include "driver/output_file.h"
 #include "driver/translator.h"
 
 namespace {
@@ -71,48 +74,55 @@ void BM_OrdinaryCode(benchmark::State& state)
     translate(state, repeated(ordinary_code, 20000));
 }
 
+// The long-line cases take a scale (1 or 10): about 1 MB or 10 MB on one
+// line. A pass that stays linear shows the same MB/s at both.
+std::size_t scale(const benchmark::State& state)
+{
+    return static_cast<std::size_t>(state.range(0));
+}
+
 void BM_LongLineOfQualifiers(benchmark::State& state)
 {
-    // A 1 MB line holding 50,000 qualifiers among ordinary declarations.
-    translate(state, repeated("const char *name_of_it; ", 50000) + "\n");
+    // 50,000 qualifiers per MB among ordinary declarations.
+    translate(state, repeated("const char *name_of_it; ", 50000 * scale(state)) + "\n");
 }
 
 void BM_LongLineOfEscapes(benchmark::State& state)
 {
-    translate(state, "char *s = \"" + repeated("\\a\\x41\\?", 100000) + "\";\n");
+    translate(state, "char *s = \"" + repeated("\\a\\x41\\?", 100000 * scale(state)) + "\";\n");
 }
 
 void BM_LongLineOfMacros(benchmark::State& state)
 {
-    translate(state, "int x[] = {" + repeated("__LINE__, ", 100000) + "0};\n");
+    translate(state, "int x[] = {" + repeated("__LINE__, ", 100000 * scale(state)) + "0};\n");
 }
 
 void BM_LongLineOfTrigraphs(benchmark::State& state)
 {
     const std::string qq(2, '?'); // spelled out so this file's compiler sees no trigraphs
-    translate(state, "char *s = \"" + repeated(qq + "=" + qq + "(" + qq + ")", 100000) + "\";\n");
+    translate(state, "char *s = \"" + repeated(qq + "=" + qq + "(" + qq + ")", 100000 * scale(state)) + "\";\n");
 }
 
 void BM_LongLineOfComments(benchmark::State& state)
 {
-    translate(state, "x = 1; // " + repeated("*/ ", 300000) + "\n");
+    translate(state, "x = 1; // " + repeated("*/ ", 300000 * scale(state)) + "\n");
 }
 
 void BM_LongHeader(benchmark::State& state)
 {
     std::string params;
-    for (int i = 0; i < 20000; ++i)
+    for (std::size_t i = 0; i < 20000 * scale(state); ++i)
         params += (i ? ", int p" : "int p") + std::to_string(i);
     translate(state, "int f(" + params + ")\n{\n}\n");
 }
 
 BENCHMARK(BM_OrdinaryCode)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfQualifiers)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfEscapes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfMacros)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfTrigraphs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongLineOfComments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LongHeader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfQualifiers)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfEscapes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfMacros)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfTrigraphs)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLineOfComments)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongHeader)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 // A sink for the lines and messages the passes write beside the line itself.
 class DiscardBuffer : public std::streambuf {
@@ -146,13 +156,13 @@ void run_pass(std::size_t pass, vorn::Context& ctx, std::string& line, std::ostr
     case 0: vorn::convert_line_comment(ctx, line); break;
     case 1: vorn::convert_directives(ctx, line, out); break;
     case 2: vorn::convert_keywords(ctx, line, out); break;
-    case 3: vorn::aggregate_init_to_static(line); break;
+    case 3: vorn::aggregate_init_to_static(ctx, line); break;
     case 4: vorn::convert_bare_label(ctx, line); break;
     case 5: vorn::expand_predefined_macros(ctx, line); break;
     case 6: vorn::replace_trigraphs(ctx, line); break;
-    case 7: vorn::convert_escapes(line); break;
+    case 7: vorn::convert_escapes(ctx, line); break;
     case 8: vorn::convert_function_header(ctx, line); break;
-    default: break; // no pass: the cost of handing a line over alone
+    default: break; // no pass: the cost of handing a line over (and summarising it) alone
     }
 }
 
@@ -189,13 +199,15 @@ std::string translated_by_translate_file(const std::string& path)
     std::ostream messages(&discard);
     vorn::Context ctx(messages);
     set_up_context(ctx);
-    std::ifstream in(path, std::ios::binary);
+    vorn::InputFile file;
+    file.open(path);
+    vorn::LineReader in(file);
     std::ostringstream out;
     vorn::translate_file(ctx, in, out);
     return out.str();
 }
 
-RealisticInput record_input(const std::string& path, std::ifstream& in)
+RealisticInput record_input(const std::string& path, vorn::LineReader& in)
 {
     RealisticInput input;
     input.path = path;
@@ -207,8 +219,10 @@ RealisticInput record_input(const std::string& path, std::ifstream& in)
     set_up_context(ctx);
     std::ostringstream out;
     std::string line;
-    while (vorn::read_line(in, line)) {
-        std::string tail;
+    std::string tail;
+    while (in.read_line(line)) {
+        vorn::line_changed(ctx);
+        tail.clear();
         if (std::size_t nul = line.find('\0'); nul != std::string::npos) {
             tail = line.substr(nul);
             line.erase(nul);
@@ -223,7 +237,7 @@ RealisticInput record_input(const std::string& path, std::ifstream& in)
         }
         input.written.add(line);
         input.written_states.push_back(ctx.file.scan_state);
-        out << line << tail << '\n';
+        vorn::write_line(out, line, tail);
         if (ctx.pending_decls) {
             vorn::emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;
@@ -232,7 +246,7 @@ RealisticInput record_input(const std::string& path, std::ifstream& in)
             input.problem = "the translation stops with an error at line " + std::to_string(ctx.file.line_number);
             return input;
         }
-        ctx.file.scan_state = vorn::scan_end_state(line, ctx.file.scan_state);
+        ctx.file.scan_state = vorn::line_summary(ctx, line).end_state;
         ++ctx.file.line_number;
     }
     if (out.str() != translated_by_translate_file(path))
@@ -245,37 +259,51 @@ void set_throughput(benchmark::State& state, const RealisticInput& input)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input.bytes));
 }
 
+// Where the program writes a named output: a descriptor buffer, here over
+// /dev/null.
+struct NullOutput {
+    NullOutput() : buffer(std::size_t{1} << 20), stream(&buffer)
+    {
+        fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        buffer.attach(fd);
+    }
+    ~NullOutput()
+    {
+        stream.flush();
+        ::close(fd);
+    }
+
+    int fd = -1;
+    vorn::DescriptorBuffer buffer;
+    std::ostream stream;
+};
+
 // The whole translation of the file, read and written as the program does.
 void realistic_translate_file(benchmark::State& state, const RealisticInput& input)
 {
     DiscardBuffer discard;
     std::ostream messages(&discard);
-    std::vector<char> in_buffer(1 << 20);
-    std::vector<char> out_buffer(1 << 20);
+    NullOutput out;
     for (auto _ : state) {
         vorn::Context ctx(messages);
         set_up_context(ctx);
-        std::ifstream in;
-        in.rdbuf()->pubsetbuf(in_buffer.data(), static_cast<std::streamsize>(in_buffer.size()));
-        in.open(input.path, std::ios::binary);
-        std::ofstream out;
-        out.rdbuf()->pubsetbuf(out_buffer.data(), static_cast<std::streamsize>(out_buffer.size()));
-        out.open("/dev/null", std::ios::binary);
-        vorn::translate_file(ctx, in, out);
+        vorn::InputFile file;
+        file.open(input.path);
+        vorn::LineReader in(file);
+        vorn::translate_file(ctx, in, out.stream);
     }
     set_throughput(state, input);
 }
 
 void realistic_read_lines(benchmark::State& state, const RealisticInput& input)
 {
-    std::vector<char> buffer(1 << 20);
     std::string line;
     for (auto _ : state) {
-        std::ifstream in;
-        in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        in.open(input.path, std::ios::binary);
+        vorn::InputFile file;
+        file.open(input.path);
+        vorn::LineReader in(file);
         std::size_t count = 0;
-        while (vorn::read_line(in, line))
+        while (in.read_line(line))
             ++count;
         benchmark::DoNotOptimize(count);
     }
@@ -287,25 +315,23 @@ void realistic_write_lines(benchmark::State& state, const RealisticInput& input)
 {
     const LineSet& lines = input.written;
     const std::string tail; // what follows a NUL byte, empty on nearly every line
-    std::vector<char> buffer(1 << 20);
+    NullOutput out;
     std::string line;
     for (auto _ : state) {
-        std::ofstream out;
-        out.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        out.open("/dev/null", std::ios::binary);
         std::size_t begin = 0;
         for (std::size_t end : lines.ends) {
             line.assign(lines.text, begin, end - begin);
             begin = end;
-            out << line << tail << '\n';
+            vorn::write_line(out.stream, line, tail);
         }
     }
     set_throughput(state, input);
 }
 
-// One pass alone over the lines it receives in a translation; pass_count
-// stands for no pass: the cost of handing the lines over, which every pass
-// case includes.
+// One pass alone over the lines it receives in a translation, each with its
+// summary made before the pass runs, as an earlier pass would have made it;
+// pass_count stands for no pass: the cost of handing the lines over and
+// summarising them, which every pass case includes.
 void realistic_pass(benchmark::State& state, const RealisticInput& input, std::size_t pass)
 {
     if (!input.problem.empty()) {
@@ -325,6 +351,7 @@ void realistic_pass(benchmark::State& state, const RealisticInput& input, std::s
             begin = lines.ends[i];
             ctx.file.scan_state = input.start_states[i];
             ctx.file.line_number = input.line_numbers[i];
+            vorn::summarise_line(line, ctx.file.scan_state, ctx.summary);
             run_pass(pass, ctx, line, sink);
             ctx.param_decls.clear();
             ctx.pending_decls = false;
@@ -355,6 +382,7 @@ void realistic_passes_in_turn(benchmark::State& state, const RealisticInput& inp
             begin = lines.ends[i];
             ctx.file.scan_state = input.start_states[i];
             ctx.file.line_number = input.line_numbers[i];
+            vorn::line_changed(ctx);
             for (std::size_t pass = 0; pass < pass_count; ++pass)
                 run_pass(pass, ctx, line, sink);
             ctx.param_decls.clear();
@@ -365,18 +393,22 @@ void realistic_passes_in_turn(benchmark::State& state, const RealisticInput& inp
     set_throughput(state, input);
 }
 
-// The scanner state carried to the next line, from each line as written.
-void realistic_scan_end_state(benchmark::State& state, const RealisticInput& input)
+// The summary of each line as written, which gives the scanner state carried
+// to the next line: one sweep of every line, without copying it.
+void realistic_summarise_line(benchmark::State& state, const RealisticInput& input)
 {
     const LineSet& lines = input.written;
+    std::vector<std::string> held; // each line in a string of its own, as the sweep takes it
+    std::size_t begin = 0;
+    for (std::size_t end : lines.ends) {
+        held.emplace_back(lines.text, begin, end - begin);
+        begin = end;
+    }
+    vorn::LineSummary summary;
     for (auto _ : state) {
-        std::size_t begin = 0;
-        vorn::ScanState end_state = vorn::ScanState::Code;
-        for (std::size_t i = 0; i < lines.ends.size(); ++i) {
-            std::string_view line(lines.text.data() + begin, lines.ends[i] - begin);
-            begin = lines.ends[i];
-            end_state = vorn::scan_end_state(line, input.written_states[i]);
-            benchmark::DoNotOptimize(end_state);
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            vorn::summarise_line(held[i], input.written_states[i], summary);
+            benchmark::DoNotOptimize(summary.end_state);
         }
     }
     set_throughput(state, input);
@@ -392,7 +424,7 @@ void register_realistic_cases(const RealisticInput& input)
     add("0_copy_line", [&input](benchmark::State& s) { realistic_pass(s, input, pass_count); });
     for (std::size_t pass = 0; pass < pass_count; ++pass)
         add(pass_names[pass], [&input, pass](benchmark::State& s) { realistic_pass(s, input, pass); });
-    add("scan_end_state", [&input](benchmark::State& s) { realistic_scan_end_state(s, input); });
+    add("summarise_line", [&input](benchmark::State& s) { realistic_summarise_line(s, input); });
     add("write_lines", [&input](benchmark::State& s) { realistic_write_lines(s, input); });
     add("passes_in_turn", [&input](benchmark::State& s) { realistic_passes_in_turn(s, input); });
 }
@@ -417,11 +449,12 @@ int main(int argc, char** argv)
 
     RealisticInput input;
     if (!input_path.empty()) {
-        std::ifstream in(input_path, std::ios::binary);
-        if (!in) {
+        vorn::InputFile file;
+        if (!file.open(input_path)) {
             std::cerr << "vorn_bench: cannot open " << input_path << "\n";
             return 1;
         }
+        vorn::LineReader in(file);
         input = record_input(input_path, in);
         if (!input.problem.empty())
             std::cerr << "vorn_bench: " << input_path << ": " << input.problem << "\n";

@@ -1,13 +1,18 @@
 // libFuzzer target: translates arbitrary bytes under option combinations
 // taken from the input, with include inlining confined to a scratch folder.
+// Every input is translated in memory twice, with the passes skipping the
+// lines their summary shows no trigger on and with every pass looking at
+// every line, and the two must agree to the byte; a third translation runs
+// the passes one by one and checks after each that the summary the next
+// pass will read still describes the line. A difference aborts the run.
 //
 // Input layout: the first byte chooses the options and the entry point, the
 // rest is the source. If the source holds a form feed pair ("\f\f"), the
 // text after it becomes the header fuzz.h, so inlined files are fuzzed too.
 //
 //   bit 0  -e      bit 1  -i      bit 2  -il (with bit 1)
-//   bit 3  -t      bit 4  -v      bit 5  through the command line (run)
-//   bits 6-7  in memory: the line reader's block size (1 MB, 1, 7 or 64 bytes),
+//   bit 3  -t      bit 4  -v      bit 5  also through the command line (run)
+//   bits 6-7  in memory: the line reader's block size (64 KB, 1, 7 or 64 bytes),
 //             so that lines and dropped bytes fall across block edges;
 //             through the command line: --depfile run/out.d, --stderr
 //
@@ -18,6 +23,7 @@
 // absolute or climb out with "..". Nothing is read or written elsewhere.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +34,7 @@
 
 #include "driver/command_line.h"
 #include "driver/line_reader.h"
+#include "driver/scan.h"
 #include "driver/translator.h"
 
 namespace {
@@ -93,18 +100,124 @@ std::string confine_includes(std::string_view text)
     return result;
 }
 
-void translate_in_memory(const vorn::Options& options, std::size_t block_size, const std::string& source)
+// What a translation in memory gave.
+struct Translation {
+    std::string output;
+    std::string messages;
+    int exit_status = 0;
+
+    bool operator==(const Translation&) const = default;
+};
+
+void set_up(vorn::Context& ctx, const vorn::Options& options)
 {
-    std::ostringstream messages;
-    vorn::Context ctx(messages);
     ctx.options = options;
     ctx.date_text = "Mar 05 1991";
     ctx.time_text = "09:07:04";
     ctx.file.message_file_name = "fuzz.c";
+}
+
+Translation translate_in_memory(const vorn::Options& options, std::size_t block_size, const std::string& source,
+                                bool gate_passes)
+{
+    std::ostringstream messages;
+    vorn::Context ctx(messages);
+    set_up(ctx, options);
+    ctx.gate_passes = gate_passes;
     vorn::TextSource text(source);
     vorn::LineReader in(text, block_size);
     std::ostringstream out;
     vorn::translate_file(ctx, in, out);
+    return {out.str(), messages.str(), ctx.exit_status};
+}
+
+[[noreturn]] void fail(const char* what, const std::string& line)
+{
+    std::fprintf(stderr, "fuzz_translate: %s, on the line \"%s\"\n", what, line.c_str());
+    std::abort();
+}
+
+// The summary a pass would read next must still describe the line: the
+// triggers it trusts must include every trigger a fresh sweep finds, and the
+// layout it trusts must be the fresh sweep's.
+void check_summary(const vorn::Context& ctx, const std::string& line)
+{
+    const vorn::LineSummary& kept = ctx.summary;
+    vorn::LineSummary fresh;
+    vorn::summarise_line(line, ctx.file.scan_state, fresh);
+    if (kept.triggers_known && (fresh.triggers & ~kept.triggers) != 0)
+        fail("a trigger is missing from the summary", line);
+    if (!kept.layout_known)
+        return;
+    if (kept.end_state != fresh.end_state || kept.line_comment != fresh.line_comment ||
+        kept.last_code != fresh.last_code)
+        fail("the summary's layout is out of date", line);
+    if (kept.regions_filled) {
+        vorn::fill_regions(line, ctx.file.scan_state, fresh);
+        if (kept.regions != fresh.regions)
+            fail("the summary's regions are out of date", line);
+    }
+}
+
+// translate_file's loop, with the nine passes called one by one and the
+// summary checked after each.
+Translation translate_checking_summaries(const vorn::Options& options, const std::string& source)
+{
+    std::ostringstream messages;
+    vorn::Context ctx(messages);
+    set_up(ctx, options);
+    ctx.file.line_number = 1;
+    vorn::TextSource text(source);
+    vorn::LineReader in(text);
+    std::ostringstream out;
+    std::string line;
+    const std::string no_tail;
+    while (in.read_line(line)) {
+        vorn::line_changed(ctx);
+        std::string tail;
+        if (std::size_t nul = line.find('\0'); nul != std::string::npos) {
+            tail = line.substr(nul);
+            line.erase(nul);
+        }
+        if (!line.empty()) {
+            const auto checked = [&ctx, &line](auto pass) {
+                pass();
+                check_summary(ctx, line);
+            };
+            checked([&] { vorn::convert_line_comment(ctx, line); });
+            checked([&] { vorn::convert_directives(ctx, line, out); });
+            checked([&] { vorn::convert_keywords(ctx, line, out); });
+            checked([&] { vorn::aggregate_init_to_static(ctx, line); });
+            checked([&] { vorn::convert_bare_label(ctx, line); });
+            checked([&] { vorn::expand_predefined_macros(ctx, line); });
+            checked([&] { vorn::replace_trigraphs(ctx, line); });
+            checked([&] { vorn::convert_escapes(ctx, line); });
+            checked([&] { vorn::convert_function_header(ctx, line); });
+        }
+        vorn::write_line(out, line, tail);
+        if (ctx.pending_decls) {
+            vorn::emit_pending_param_decls(ctx, out);
+            ctx.pending_decls = false;
+        }
+        if (ctx.exit_status != 0)
+            break;
+        ctx.file.scan_state = vorn::line_summary(ctx, line).end_state;
+        ++ctx.file.line_number;
+    }
+    if (ctx.exit_status == 0 && !vorn::if_stack_balanced(ctx))
+        vorn::report_error(ctx, no_tail, "Not enough #endif(s)");
+    return {out.str(), messages.str(), ctx.exit_status};
+}
+
+// The translation with the gates and without must be the same, and so must
+// the checking loop's, or it no longer runs the passes as translate_file does.
+void compare_translations(const vorn::Options& options, std::size_t block_size, const std::string& source)
+{
+    const Translation gated = translate_in_memory(options, block_size, source, true);
+    if (translate_in_memory(options, block_size, source, false) != gated)
+        fail("the passes called on every line translate otherwise", "");
+    if (translate_checking_summaries(options, source) != gated)
+        fail("the checking loop translates otherwise than translate_file", "");
 }
 
 void translate_through_command_line(std::uint8_t choice, const std::string& source)
@@ -154,17 +267,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_file("fuzz.h", confine_includes(header));
     std::string source = confine_includes(rest);
 
-    if (choice & 0x20) {
+    if (choice & 0x20)
         translate_through_command_line(choice, source);
-        return 0;
-    }
     vorn::Options options;
     options.convert_enums = !(choice & 0x01);
     options.include_inline = (choice & 0x02) != 0;
     options.include_local_only = (choice & 0x02) && (choice & 0x04);
     options.convert_trigraphs = !(choice & 0x08);
     options.convert_voids = !(choice & 0x10);
-    constexpr std::size_t block_sizes[] = {std::size_t{1} << 20, 1, 7, 64};
-    translate_in_memory(options, block_sizes[choice >> 6], source);
+    constexpr std::size_t block_sizes[] = {vorn::input_block_size, 1, 7, 64};
+    compare_translations(options, block_sizes[choice >> 6], source);
     return 0;
 }

@@ -72,9 +72,9 @@ bool is_initialised_aggregate(std::string_view line, std::size_t start)
 
 } // namespace
 
-void aggregate_init_to_static(std::string& line)
+void aggregate_init_to_static(Context& ctx, std::string& line)
 {
-    if (line.empty() || !is_white(line[0]))
+    if (line.empty() || !is_white(line[0]) || !has_trigger(ctx, line, Trigger::Equals))
         return;
     std::size_t start = 0;
     while (start < line.size() && is_white(line[start]))
@@ -91,6 +91,7 @@ void aggregate_init_to_static(std::string& line)
         line.erase(start, length);
     }
     insert_text(line, start, "static ");
+    line_changed(ctx, Edit::NoTriggers);
 }
 
 } // namespace vorn

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
 
@@ -48,19 +47,20 @@ bool is_bare_label(std::string_view line)
 }
 
 // A directive line, or a line that a directive ending in a backslash goes on to.
-bool is_directive_line(const Context& ctx, std::string_view line)
+bool is_directive_line(Context& ctx, const std::string& line)
 {
     if (ctx.file.line_number == ctx.file.directive_continued_on)
         return true;
+    if (!has_trigger(ctx, line, Trigger::Hash))
+        return false;
     const std::size_t hash = skip_white(line, 0);
     return ctx.file.scan_state != ScanState::InBlockComment && hash < line.size() && line[hash] == '#';
 }
 
 // The line with every character outside code (comments, literals) blanked.
-std::string code_of(const Context& ctx, std::string_view line)
+std::string code_of(Context& ctx, const std::string& line)
 {
-    std::vector<Region> regions;
-    scan_line(line, ctx.file.scan_state, regions);
+    const std::vector<Region>& regions = line_regions(ctx, line);
     std::string code(line);
     for (std::size_t i = 0; i < code.size(); ++i) {
         if (regions[i] != Region::Code)
@@ -82,19 +82,20 @@ bool is_case_label(std::string_view code)
 
 // Whether the code of the line, already converted, ends where a statement may
 // begin; nothing when the line holds no code, so that it is passed over.
-std::optional<bool> ends_at_boundary(const Context& ctx, std::string_view line)
+std::optional<bool> ends_at_boundary(Context& ctx, const std::string& line)
 {
-    const std::string code = code_of(ctx, line);
-    const std::size_t last = code.find_last_not_of(" \t\n\v\f\r");
-    if (last == std::string::npos)
+    const std::size_t last_code = line_summary(ctx, line).last_code;
+    if (last_code == std::string::npos)
         return std::nullopt;
-    switch (code[last]) {
+    switch (line[last_code]) {
     case ';':
     case '{':
     case '}':
         return true;
-    case ':':
+    case ':': {
+        const std::string code = code_of(ctx, line);
         return is_case_label(code) || (ctx.file.at_statement_boundary && has_label_shape(code));
+    }
     default:
         return false;
     }
@@ -109,8 +110,10 @@ void convert_bare_label(Context& ctx, std::string& line)
             ctx.file.directive_continued_on = ctx.file.line_number + 1;
         return;
     }
-    if (ctx.file.at_statement_boundary && is_bare_label(line))
+    if (ctx.file.at_statement_boundary && has_trigger(ctx, line, Trigger::Colon) && is_bare_label(line)) {
         line += " ;";
+        line_changed(ctx, Edit::NoTriggers);
+    }
     if (std::optional<bool> boundary = ends_at_boundary(ctx, line))
         ctx.file.at_statement_boundary = *boundary;
 }

@@ -9,6 +9,7 @@
 #include "declarations/function_header.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -26,12 +27,35 @@ struct HeaderShape {
     std::size_t close;
 };
 
-// Marks of the words before the parameter list: a type and a name, apart.
-struct WordMarks {
-    bool first_word = false;
-    bool gap = false;
-    bool second_word = false;
+// What the shape test makes of each character.
+enum class ShapeChar : unsigned char {
+    Other, // ends the shape
+    Word,  // an identifier character
+    Blank, // white space
+    Open,  // "("
+    Close, // ")"
+    Mark,  // one of "*,;[]", allowed anywhere in the shape
 };
+
+constexpr std::array<ShapeChar, 256> shape_chars = [] {
+    std::array<ShapeChar, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        if (is_ident_char(static_cast<char>(c)))
+            table[c] = ShapeChar::Word;
+        else if (is_white(static_cast<char>(c)))
+            table[c] = ShapeChar::Blank;
+    }
+    table['('] = ShapeChar::Open;
+    table[')'] = ShapeChar::Close;
+    for (char c : {'*', ',', ';', '[', ']'})
+        table[static_cast<unsigned char>(c)] = ShapeChar::Mark;
+    return table;
+}();
+
+ShapeChar shape_char(char c)
+{
+    return shape_chars[static_cast<unsigned char>(c)];
+}
 
 // True when what follows the closing parenthesis is only spaces, tabs, ";"
 // and comments (the last one may run to the end of the line).
@@ -58,46 +82,97 @@ bool first_is_whole_word(std::string_view line, std::string_view word)
     return pos != std::string::npos && is_whole_word(line, pos, word.size());
 }
 
-// The parameter list when the line has the shape of a header.
-std::optional<HeaderShape> match_header(std::string_view line)
+// Statements such as "else g(x);" and "return g(a, b);" have the shape of a
+// header too.
+bool is_statement(std::string_view line)
 {
-    WordMarks marks;
-    std::size_t depth = 0;
-    std::size_t open = std::string::npos;
-    std::size_t close = std::string::npos;
-    for (std::size_t i = 0; i < line.size() && close == std::string::npos; ++i) {
-        const char c = line[i];
-        if (is_ident_char(c)) {
-            if (open == std::string::npos) {
-                if (!marks.first_word)
-                    marks.first_word = true;
-                else if (marks.gap)
-                    marks.second_word = true;
-            }
-        } else if (c == '(') {
-            if (open == std::string::npos)
-                open = i;
-            ++depth;
-        } else if (c == ')') {
-            if (open == std::string::npos)
+    return first_is_whole_word(line, "else") || first_is_whole_word(line, "return");
+}
+
+// Where the run of characters of class `kind` from `pos` ends.
+std::size_t skip_run(std::string_view line, std::size_t pos, ShapeChar kind)
+{
+    while (pos < line.size() && shape_char(line[pos]) == kind)
+        ++pos;
+    return pos;
+}
+
+// The position of the first "(" when two words stand apart before it, with
+// nothing but blanks and "*,;[]" around them: "static int *f(" and "int f("
+// qualify, "f(" and "x = f(" do not.
+std::size_t after_two_words(std::string_view line)
+{
+    bool first_word = false;
+    bool gap = false;
+    bool second_word = false;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        switch (shape_char(line[i])) {
+        case ShapeChar::Word:
+            if (!first_word)
+                first_word = true;
+            else if (gap)
+                second_word = true;
+            i = skip_run(line, i, ShapeChar::Word);
+            continue;
+        case ShapeChar::Blank:
+            if (first_word && !second_word)
+                gap = true;
+            break;
+        case ShapeChar::Open:
+            return second_word ? i : std::string::npos;
+        case ShapeChar::Mark:
+            break;
+        case ShapeChar::Close:
+        case ShapeChar::Other:
+            return std::string::npos;
+        }
+        ++i;
+    }
+    return std::string::npos;
+}
+
+// True for the characters a parameter list may hold that neither open nor
+// close a parenthesis.
+constexpr std::array<bool, 256> list_plain = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        const ShapeChar kind = shape_chars[c];
+        table[c] = kind == ShapeChar::Word || kind == ShapeChar::Blank || kind == ShapeChar::Mark;
+    }
+    return table;
+}();
+
+// The parameter list when the line has the shape of a header, whatever its
+// first words are: two words, then a list of what shape_chars allows, then a
+// blank tail.
+std::optional<HeaderShape> match_shape(std::string_view line)
+{
+    const std::size_t open = after_two_words(line);
+    if (open == std::string::npos)
+        return std::nullopt;
+    std::size_t depth = 1;
+    for (std::size_t i = open + 1; i < line.size(); ++i) {
+        while (list_plain[static_cast<unsigned char>(line[i])]) {
+            if (++i == line.size())
                 return std::nullopt;
-            if (--depth == 0)
-                close = i;
-        } else if (is_white(c)) {
-            if (open == std::string::npos && marks.first_word && !marks.second_word)
-                marks.gap = true;
-        } else if (std::string_view("*,;[]").find(c) == std::string_view::npos) {
+        }
+        switch (shape_char(line[i])) {
+        case ShapeChar::Open:
+            ++depth;
+            break;
+        case ShapeChar::Close:
+            if (--depth == 0) {
+                if (!is_blank_tail(line.substr(i + 1)))
+                    return std::nullopt;
+                return HeaderShape{open, i};
+            }
+            break;
+        default:
             return std::nullopt;
         }
     }
-    if (close == std::string::npos || !is_blank_tail(line.substr(close + 1)))
-        return std::nullopt;
-    if (!marks.second_word)
-        return std::nullopt;
-    // Statements such as "else g(x);" and "return g(a, b);" fit the shape.
-    if (first_is_whole_word(line, "else") || first_is_whole_word(line, "return"))
-        return std::nullopt;
-    return HeaderShape{open, close};
+    return std::nullopt;
 }
 
 std::string_view trim_end(std::string_view text)
@@ -212,7 +287,7 @@ bool is_wrapped_prototype(std::string_view line, const HeaderShape& shape)
 
 bool is_function_header(std::string_view line)
 {
-    return match_header(line).has_value();
+    return match_shape(line).has_value() && !is_statement(line);
 }
 
 std::string parameter_name(std::string_view decl)
@@ -248,13 +323,17 @@ std::string parameter_name(std::string_view decl)
 
 void convert_function_header(Context& ctx, std::string& line)
 {
-    if (find_text(line, "(") == std::string::npos)
+    if (!has_trigger(ctx, line, Trigger::OpenParen))
         return;
-    const std::optional<HeaderShape> shape = match_header(line);
+    const std::optional<HeaderShape> shape = match_shape(line);
     if (!shape || is_wrapped_prototype(line, *shape))
+        return;
+    // Only a line that holds a whole else or return can be such a statement.
+    if ((has_trigger(ctx, line, Trigger::Else) || has_trigger(ctx, line, Trigger::Return)) && is_statement(line))
         return;
     if (line.find(';') != std::string::npos) {
         line.erase(shape->open + 1, shape->close - shape->open - 1);
+        line_changed(ctx);
         return;
     }
     const std::vector<std::string_view> items =
@@ -268,6 +347,7 @@ void convert_function_header(Context& ctx, std::string& line)
     for (std::string_view item : items)
         decls.push_back(empty_inner_lists(item));
     line = rebuild_header(line, *shape, decls);
+    line_changed(ctx);
     ctx.param_decls = std::move(decls);
     ctx.pending_decls = true;
 }

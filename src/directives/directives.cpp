@@ -34,15 +34,17 @@ std::size_t skip_ident(std::string_view line, std::size_t pos)
     return pos;
 }
 
-// Removes the blanks before the '#' at `hash` and those after it.
-void normalise(std::string& line, std::size_t hash)
+// Removes the blanks before the '#' at `hash` and those after it; false
+// when there are none.
+bool normalise(std::string& line, std::size_t hash)
 {
     std::size_t name = skip_white(line, hash + 1);
     if (hash == 0 && name == 1)
-        return;
-    std::string normalised = "#";
-    normalised.append(line, name, std::string::npos);
-    line.swap(normalised);
+        return false;
+    // What stands before the name but one character goes; that one becomes the '#'.
+    line.erase(0, name - 1);
+    line[0] = '#';
+    return true;
 }
 
 // The identifier right after the '#' of a normalised line.
@@ -150,9 +152,12 @@ void close_level(Context& ctx, const std::string& line, std::ostream& out)
 void warn_define_operators(Context& ctx, const std::string& line)
 {
     constexpr std::size_t body = 7; // just after "#define"
-    if (find_text(line, "##", body) != std::string::npos)
+    const std::size_t hash = line.find('#', body);
+    if (hash == std::string::npos)
+        return;
+    if (line.find("##", hash) != std::string::npos)
         report_warning(ctx, line, "'##' Token paste operator not converted");
-    else if (find_text(line, "#", body) != std::string::npos)
+    else
         report_warning(ctx, line, "'#' String literal operator not converted");
 }
 
@@ -271,24 +276,33 @@ void set_presumed_line(Context& ctx, std::string_view line, std::string_view nam
 void convert_directives(Context& ctx, std::string& line, std::ostream& out)
 {
     // Commented-out code is no directive: it must neither nest nor be inlined.
-    if (ctx.file.scan_state == ScanState::InBlockComment)
+    if (ctx.file.scan_state == ScanState::InBlockComment || !has_trigger(ctx, line, Trigger::Hash))
         return;
     std::size_t hash = skip_white(line, 0);
     if (hash == line.size() || line[hash] != '#')
         return;
-    normalise(line, hash);
+    if (normalise(line, hash))
+        line_changed(ctx, Edit::NoTriggers);
 
+    // The branches that may rewrite the line say so once they are done; all
+    // but inlining only take text away ("#elif" to "#if", "defined(X)" to
+    // "X" after "#ifdef").
     std::string_view name = directive_name(line);
     if (name == "if" || name == "ifdef" || name == "ifndef") {
-        if (open_level(ctx, line) && name == "if")
+        if (open_level(ctx, line) && name == "if") {
             convert_defined(line);
+            line_changed(ctx, Edit::NoTriggers);
+        }
     } else if (name == "elif") {
         convert_elif(ctx, line, out);
+        line_changed(ctx, Edit::NoTriggers);
     } else if (name == "endif") {
         close_level(ctx, line, out);
     } else if (name == "include") {
-        if (ctx.options.include_inline)
+        if (ctx.options.include_inline) {
             inline_include(ctx, line, out);
+            line_changed(ctx);
+        }
     } else if (name == "define") {
         warn_define_operators(ctx, line);
     } else if (name == "line" || is_decimal_text(name)) {

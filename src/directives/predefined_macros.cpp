@@ -40,16 +40,16 @@ std::optional<std::string> macro_value(const Context& ctx, std::string_view word
 
 } // namespace
 
-void expand_predefined_macros(const Context& ctx, std::string& line)
+void expand_predefined_macros(Context& ctx, std::string& line)
 {
-    if (find_text(line, "__") == std::string::npos)
+    if (!has_trigger(ctx, line, Trigger::PredefinedMacro))
         return;
-    std::vector<Region> regions;
-    scan_line(line, ctx.file.scan_state, regions);
+    const std::vector<Region>& regions = line_regions(ctx, line);
 
     // One sweep over the identifiers; a literal's quotes are no identifier
     // characters, so a word lies wholly inside a literal or wholly outside.
-    std::string expanded;
+    std::string& expanded = ctx.spare_line;
+    expanded.clear();
     std::size_t copied = 0;
     std::size_t pos = 0;
     while (pos < line.size()) {
@@ -74,6 +74,7 @@ void expand_predefined_macros(const Context& ctx, std::string& line)
         return;
     expanded.append(line, copied, std::string::npos);
     line.swap(expanded);
+    line_changed(ctx);
 }
 
 } // namespace vorn

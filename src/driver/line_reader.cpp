@@ -1,6 +1,7 @@
 // Byte sources and the line reader. A block is read whole, cleaned of
-// carriage returns and Ctrl-Z bytes in one sweep, then handed out line by
-// line; a line that runs past the block's end is continued from the next.
+// carriage returns and Ctrl-Z bytes (searched for, and compacted only when
+// found), then handed out line by line; a line that runs past the block's
+// end is continued from the next.
 //
 //   blocks "a\r\nb" and "c\n" give the lines "a" and "bc".
 //
@@ -9,11 +10,16 @@
 #include "driver/line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorn {
 
@@ -27,6 +33,20 @@ FileIdentity identity_of(const struct stat& status)
 bool is_dropped(char c)
 {
     return c == '\r' || c == 0x1A;
+}
+
+// Removes the dropped bytes from the `count` bytes at `start` and returns how
+// many are kept. Most blocks hold none: two memchr calls show it, and only a
+// block that holds one is compacted, from the first one on.
+std::size_t drop_bytes(char* start, std::size_t count)
+{
+    char* first = static_cast<char*>(std::memchr(start, '\r', count));
+    const std::size_t before = first == nullptr ? count : static_cast<std::size_t>(first - start);
+    if (char* ctrl_z = static_cast<char*>(std::memchr(start, 0x1A, before)))
+        first = ctrl_z;
+    if (first == nullptr)
+        return count;
+    return static_cast<std::size_t>(std::remove_if(first, start + count, is_dropped) - start);
 }
 
 } // namespace
@@ -83,8 +103,10 @@ LineReader::LineReader(ByteSource& source, std::size_t block_size)
 // Reads blocks until one keeps a byte after the dropped ones are removed.
 bool LineReader::refill()
 {
-    if (!block_)
+    if (!block_) {
         block_ = std::make_unique_for_overwrite<char[]>(block_size_);
+        line_feeds_ = std::make_unique_for_overwrite<std::uint64_t[]>(block_size_ / 64 + 1);
+    }
     while (!at_end_ && !failed_) {
         long count = source_.read_some(block_.get(), block_size_);
         if (count < 0) {
@@ -94,30 +116,79 @@ bool LineReader::refill()
         } else {
             char* start = block_.get();
             next_ = 0;
-            end_ = static_cast<std::size_t>(std::remove_if(start, start + count, is_dropped) - start);
-            if (end_ > 0)
+            end_ = drop_bytes(start, static_cast<std::size_t>(count));
+            block_holds_nul_ = std::memchr(start, '\0', end_) != nullptr;
+            if (end_ > 0) {
+                mark_line_feeds();
                 return true;
+            }
         }
     }
     return false;
 }
 
+// Sixteen bytes at a time with SSE2 where the machine has it, the rest of
+// the block one byte at a time.
+void LineReader::mark_line_feeds()
+{
+    const char* data = block_.get();
+    std::size_t word = 0;
+#if defined(__SSE2__)
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const auto marks_of = [data, line_feed](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, line_feed))));
+    };
+    for (; 64 * word + 64 <= end_; ++word) {
+        const std::size_t at = 64 * word;
+        line_feeds_[word] = marks_of(at) | marks_of(at + 16) << 16 | marks_of(at + 32) << 32 | marks_of(at + 48) << 48;
+    }
+#endif
+    for (; 64 * word < end_; ++word) {
+        std::uint64_t marks = 0;
+        for (std::size_t at = 64 * word; at < std::min(end_, 64 * word + 64); ++at)
+            marks |= static_cast<std::uint64_t>(data[at] == '\n') << (at % 64);
+        line_feeds_[word] = marks;
+    }
+}
+
+// The first line feed from next_ on, or end_ when the block holds none.
+std::size_t LineReader::next_line_feed() const
+{
+    std::size_t word = next_ / 64;
+    std::uint64_t marks = line_feeds_[word] & (~std::uint64_t{0} << (next_ % 64));
+    while (marks == 0) {
+        if (64 * ++word >= end_)
+            return end_;
+        marks = line_feeds_[word];
+    }
+    return 64 * word + static_cast<std::size_t>(std::countr_zero(marks));
+}
+
 bool LineReader::read_line(std::string& line)
 {
+    // Nearly every line ends in the block it begins in: one copy.
+    if (next_ < end_) {
+        const std::size_t line_feed = next_line_feed();
+        if (line_feed < end_) {
+            line.assign(block_.get() + next_, line_feed - next_);
+            next_ = line_feed + 1;
+            line_may_hold_nul_ = block_holds_nul_;
+            return true;
+        }
+    }
     line.clear();
+    line_may_hold_nul_ = false;
     for (;;) {
         if (next_ == end_ && !refill())
             return !failed_ && !line.empty();
-        const char* start = block_.get() + next_;
-        std::size_t available = end_ - next_;
-        const void* line_feed = std::memchr(start, '\n', available);
-        if (line_feed != nullptr) {
-            std::size_t length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
-            line.append(start, length);
-            next_ += length + 1;
+        line_may_hold_nul_ = line_may_hold_nul_ || block_holds_nul_;
+        const std::size_t line_feed = next_line_feed();
+        line.append(block_.get() + next_, line_feed - next_);
+        if (line_feed < end_) {
+            next_ = line_feed + 1;
             return true;
         }
-        line.append(start, available);
         next_ = end_;
     }
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,14 +63,16 @@ private:
     FileIdentity identity_;
 };
 
-// Block sizes: the input is read in large blocks; inlined files, which may
-// be open 64 at a time, in smaller ones.
-inline constexpr std::size_t input_block_size = std::size_t{1} << 20;
+// Block sizes: the input is read in blocks that stay in the cache while
+// their lines are cut from them (larger ones read no faster); inlined files,
+// which may be open 64 at a time, in blocks of the same size.
+inline constexpr std::size_t input_block_size = std::size_t{1} << 16;
 inline constexpr std::size_t include_block_size = std::size_t{1} << 16;
 
 // Cuts the bytes of a source into lines. Carriage returns and Ctrl-Z bytes
-// are dropped from each block as it arrives, and lines are found with
-// memchr, so a line costs no allocation once `line` has grown to fit it.
+// are dropped from each block as it arrives, and its line feeds are marked
+// in a bit mask then, so that a line is found without searching for it and
+// costs no allocation once `line` has grown to fit it.
 class LineReader {
 public:
     explicit LineReader(ByteSource& source, std::size_t block_size = input_block_size);
@@ -82,16 +85,25 @@ public:
     // True once the source has reported a read error.
     bool failed() const { return failed_; }
 
+    // False when the last line read holds no NUL byte for certain: each
+    // block is searched for one as it arrives, so a line need not be.
+    bool line_may_hold_nul() const { return line_may_hold_nul_; }
+
 private:
     bool refill();
+    void mark_line_feeds();
+    std::size_t next_line_feed() const;
 
     ByteSource& source_;
     std::size_t block_size_;
     std::unique_ptr<char[]> block_; // allocated at the first read
+    std::unique_ptr<std::uint64_t[]> line_feeds_; // bit i of word w: a line feed at byte 64 w + i
     std::size_t next_ = 0;          // first byte of the block not yet returned
     std::size_t end_ = 0;           // end of the block's kept bytes
     bool at_end_ = false;
     bool failed_ = false;
+    bool block_holds_nul_ = false;   // the block holds a NUL byte somewhere
+    bool line_may_hold_nul_ = false; // the last line came (in part) from such a block
 };
 
 // The identity of the file that `path` names, links followed, or nothing

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <optional>
@@ -208,6 +209,17 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c)
         pbump(1);
     }
     return traits_type::not_eof(c);
+}
+
+// A line nearly always fits in what is left of the buffer: one copy then.
+std::streamsize DescriptorBuffer::xsputn(const char* data, std::streamsize count)
+{
+    if (count > 0 && count <= epptr() - pptr()) {
+        std::memcpy(pptr(), data, static_cast<std::size_t>(count));
+        pbump(static_cast<int>(count)); // at most the buffer's size, 1 MB
+        return count;
+    }
+    return std::streambuf::xsputn(data, count);
 }
 
 int DescriptorBuffer::sync()

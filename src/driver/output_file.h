@@ -36,6 +36,7 @@ public:
 
 protected:
     int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* data, std::streamsize count) override;
     int sync() override;
 
 private:

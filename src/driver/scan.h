@@ -7,8 +7,11 @@
 // "*/" and "//" to the comment. A literal that does not close on its line
 // ends there, as a compiler would report it; only a final backslash carries
 // a literal, and only an unclosed "/*" carries a comment, to the next line.
+// The scanner is the sweep that makes the line summary (summarise_line, in
+// translator.h); the two functions here give parts of it.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,20 +19,23 @@
 
 namespace vorn {
 
-enum class Region : unsigned char {
-    Code,
-    String,
-    CharConstant,
-    BlockComment,
-    LineComment,
-};
-
 // Classifies every character of `line` into `regions` (resized to the
 // line's length) and returns the state in which the line ends.
 ScanState scan_line(std::string_view line, ScanState start, std::vector<Region>& regions);
 
 // The state in which `line` ends, without keeping the classification.
 ScanState scan_end_state(std::string_view line, ScanState start);
+
+// How the sweep sorts out 16 characters at once: one at a time, with SSE2,
+// or with SSSE3's byte shuffle. They give the same summaries; the sweep uses
+// the fastest the machine has.
+enum class Classifier { Plain, Sse2, Nibbles };
+
+// The classifiers this machine can run, the one the sweep uses last.
+std::vector<Classifier> usable_classifiers();
+
+// summarise_line with `classifier`, which must be one this machine can run.
+void summarise_line_with(Classifier classifier, const std::string& line, ScanState start, LineSummary& summary);
 
 inline bool is_literal(Region r) { return r == Region::String || r == Region::CharConstant; }
 inline bool is_comment(Region r) { return r == Region::BlockComment || r == Region::LineComment; }

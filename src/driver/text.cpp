@@ -4,16 +4,6 @@
 
 namespace vorn {
 
-bool is_ident_char(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-bool is_white(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 void insert_text(std::string& line, std::size_t pos, std::string_view text)
 {
     line.insert(pos, text);

@@ -4,6 +4,7 @@
 // for "not found".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,11 +12,33 @@
 
 namespace vorn {
 
+// What the character tests below look up, one entry per byte value: they run
+// on nearly every character of the input, so they are one load and a mask.
+inline constexpr unsigned char ident_class = 1;
+inline constexpr unsigned char white_class = 2;
+
+inline constexpr std::array<unsigned char, 256> char_classes = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+            table[static_cast<std::size_t>(c)] = ident_class;
+    }
+    for (char c : {' ', '\t', '\n', '\v', '\f', '\r'})
+        table[static_cast<unsigned char>(c)] = white_class;
+    return table;
+}();
+
 // True for the 63 characters of C identifiers: ASCII letters, digits and '_'.
-bool is_ident_char(char c);
+constexpr bool is_ident_char(char c)
+{
+    return (char_classes[static_cast<unsigned char>(c)] & ident_class) != 0;
+}
 
 // True for space, tab, line feed, vertical tab, form feed and carriage return.
-bool is_white(char c);
+constexpr bool is_white(char c)
+{
+    return (char_classes[static_cast<unsigned char>(c)] & white_class) != 0;
+}
 
 // Inserts `text` in front of position `pos` (pos == line.size() appends).
 void insert_text(std::string& line, std::size_t pos, std::string_view text);

@@ -7,39 +7,42 @@
 // byte of the input is lost.
 #include <istream>
 #include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "driver/line_reader.h"
-#include "driver/scan.h"
 #include "driver/translator.h"
 
 namespace vorn {
 
 namespace {
 
+// The nine passes in their fixed order. Each one first asks the line's
+// summary whether the line holds what it looks for, and returns at once when
+// it does not; those that follow the program from line to line (directives,
+// labels) keep their state up to date on every line.
 void run_passes(Context& ctx, std::string& line, std::ostream& out)
 {
     convert_line_comment(ctx, line);
     convert_directives(ctx, line, out);
     convert_keywords(ctx, line, out);
-    aggregate_init_to_static(line);
+    aggregate_init_to_static(ctx, line);
     convert_bare_label(ctx, line);
     expand_predefined_macros(ctx, line);
     replace_trigraphs(ctx, line);
-    convert_escapes(line);
+    convert_escapes(ctx, line);
     convert_function_header(ctx, line);
 }
 
-// Splits off a NUL and everything after it, to be written back untouched.
-std::string split_at_nul(std::string& line)
+// Moves a NUL and everything after it from `line` into `tail`, which is
+// empty, to be written back untouched.
+void split_at_nul(std::string& line, std::string& tail)
 {
-    std::string tail;
-    std::size_t nul = line.find('\0');
+    const std::size_t nul = line.find('\0');
     if (nul != std::string::npos) {
-        tail = line.substr(nul);
+        tail.assign(line, nul);
         line.erase(nul);
     }
-    return tail;
 }
 
 // Hands out what a stream holds; a stream that goes bad is a read error.
@@ -62,6 +65,25 @@ private:
 
 } // namespace
 
+// The line, its tail and a line feed go straight to the stream's buffer,
+// without the formatting operators' work per piece. A short write fails the
+// stream as those operators would.
+void write_line(std::ostream& out, const std::string& line, const std::string& tail)
+{
+    if (!out.good()) {
+        out.setstate(std::ios::failbit);
+        return;
+    }
+    std::streambuf& buffer = *out.rdbuf();
+    const auto line_size = static_cast<std::streamsize>(line.size());
+    const auto tail_size = static_cast<std::streamsize>(tail.size());
+    const bool written = buffer.sputn(line.data(), line_size) == line_size &&
+                         (tail_size == 0 || buffer.sputn(tail.data(), tail_size) == tail_size) &&
+                         buffer.sputc('\n') == '\n';
+    if (!written)
+        out.setstate(std::ios::badbit);
+}
+
 void translate_file(Context& ctx, LineReader& in, std::ostream& out)
 {
     ctx.pending_decls = false;
@@ -75,18 +97,22 @@ void translate_file(Context& ctx, LineReader& in, std::ostream& out)
     ctx.file.directive_continued_on = 0;
 
     std::string line;
+    std::string tail;
     while (in.read_line(line)) {
-        std::string tail = split_at_nul(line);
+        line_changed(ctx);
+        tail.clear();
+        if (in.line_may_hold_nul())
+            split_at_nul(line, tail);
         if (!line.empty())
             run_passes(ctx, line, out);
-        out << line << tail << '\n';
+        write_line(out, line, tail);
         if (ctx.pending_decls) {
             emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;
         }
         if (ctx.exit_status != 0)
             return;
-        ctx.file.scan_state = scan_end_state(line, ctx.file.scan_state);
+        ctx.file.scan_state = line_summary(ctx, line).end_state;
         ++ctx.file.line_number;
     }
     if (in.failed())

@@ -5,6 +5,9 @@
 // the run's date and time, the diagnostics stream, the exit status, the state
 // of the file being read, the conditional nesting and the parameter
 // declarations waiting to be written. main owns it; tests build a fresh one.
+// It also holds the summary of the line the passes are working on, which one
+// sweep makes and every pass reads, so that a pass can tell at once that the
+// line holds nothing for it.
 #pragma once
 
 #include <array>
@@ -37,6 +40,53 @@ enum class ScanState {
     InBlockComment, // inside a /* comment that has not closed yet
     InString,       // inside a string literal continued with a final backslash
     InCharConstant, // inside a character constant continued the same way
+};
+
+// What a character of a line belongs to. Delimiters belong to what they
+// delimit: the quotes to the literal, "/*", "*/" and "//" to the comment.
+enum class Region : unsigned char {
+    Code,
+    String,
+    CharConstant,
+    BlockComment,
+    LineComment,
+};
+
+// What a pass looks for before it does anything with a line: a character or
+// a whole word, anywhere on the line (in comments and literals too).
+enum class Trigger : std::uint32_t {
+    Hash = 1u << 0,            // '#'
+    Question = 1u << 1,        // '?'
+    Backslash = 1u << 2,       // '\'
+    Colon = 1u << 3,           // ':'
+    Equals = 1u << 4,          // '='
+    OpenParen = 1u << 5,       // '('
+    LineComment = 1u << 6,     // a "//" that starts a line comment
+    Const = 1u << 7,           // the words const, enum, signed, void and volatile
+    Enum = 1u << 8,
+    Signed = 1u << 9,
+    Void = 1u << 10,
+    Volatile = 1u << 11,
+    PredefinedMacro = 1u << 12, // __FILE__, __LINE__, __DATE__ or __TIME__
+    Else = 1u << 13,           // the words else and return
+    Return = 1u << 14,
+};
+
+// What one sweep over a line found, in two parts: the triggers, and the
+// layout (everything else). Both describe the line as it stood when it was
+// swept; an edit leaves the layout unknown, and the triggers too unless it
+// can put no trigger on the line, when they still name all it may hold.
+struct LineSummary {
+    bool triggers_known = false;          // `triggers` holds every trigger of the line as it stands
+    bool layout_known = false;            // the fields below describe the line as it stands
+    std::uint32_t triggers = 0;           // the Trigger bits of what occurs on the line
+    ScanState end_state = ScanState::Code; // the scanner state in which the line ends
+    std::size_t line_comment = std::string::npos; // where the "//" of a line comment starts
+    std::size_t last_code = std::string::npos;    // the last character in code that is not white space
+    bool regions_filled = false;          // regions holds this line's: few passes need them
+    std::vector<Region> regions;          // the region of each character, once filled
+    std::vector<std::uint64_t> delimiter_bits; // where the delimiters stand, 64 characters a word: kept
+                                               // for the regions, and so that it allocates nothing
 };
 
 // What an inlined file gets of its own and its includer gets back afterwards.
@@ -75,10 +125,75 @@ struct Context {
     int include_depth = 0;             // inlined files open around the current one
     std::vector<std::string> param_decls; // declarations of the header just converted
     bool pending_decls = false;        // param_decls are to be written after the line
+    LineSummary summary;               // the line the passes are working on, as one sweep found it
+    std::string spare_line;            // where a pass builds a new line; swapped with the old one, so
+                                       // that neither buffer is allocated again
+    bool gate_passes = true;           // a pass skips a line that lacks its trigger (off: it looks anyway)
     std::vector<FileIdentity> output_files; // files this run writes to: never inlined
     std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
     std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once
 };
+
+// Sweeps `line`, which starts in `start`, into `summary`. Two characters
+// that form "//", "/*" or "*/" are taken together, and a backslash in a
+// literal takes the next character with it; a literal that does not close
+// by the end of the line ends there unless a final backslash continues it.
+void summarise_line(const std::string& line, ScanState start, LineSummary& summary);
+
+// The same for the layout alone, leaving summary.triggers as they are.
+void summarise_layout(const std::string& line, ScanState start, LineSummary& summary);
+
+// Fills summary.regions for `line`, which `summary` describes and which
+// starts in `start`, from what the sweep kept of it.
+void fill_regions(const std::string& line, ScanState start, LineSummary& summary);
+
+// The summary of the current line, which starts in ctx.file.scan_state,
+// with its layout known: swept anew when the line has changed since. Only
+// has_trigger reads the triggers.
+inline const LineSummary& line_summary(Context& ctx, const std::string& line)
+{
+    if (!ctx.summary.layout_known)
+        summarise_layout(line, ctx.file.scan_state, ctx.summary);
+    return ctx.summary;
+}
+
+// The region of each character of the current line, worked out from its
+// summary the first time a pass asks for them.
+inline const std::vector<Region>& line_regions(Context& ctx, const std::string& line)
+{
+    if (!line_summary(ctx, line).regions_filled)
+        fill_regions(line, ctx.file.scan_state, ctx.summary);
+    return ctx.summary.regions;
+}
+
+// What an edit may have put on the line.
+enum class Edit {
+    Anything,   // text with triggers in it, or another line altogether
+    NoTriggers, // it only deletes text or writes text without a trigger, and
+                // joins no two identifier characters: "int", "static ", " ;"
+};
+
+// To be called whenever the current line changes or another line takes its
+// place: every pass that edits the line calls it, so that the next pass
+// never reads a summary of text that is gone.
+inline void line_changed(Context& ctx, Edit edit = Edit::Anything)
+{
+    ctx.summary.layout_known = false;
+    if (edit == Edit::Anything)
+        ctx.summary.triggers_known = false;
+}
+
+// True when a pass must look at the line for `trigger`: the line may hold
+// it, or ctx.gate_passes is off. A sound test: a pass that skips a line for
+// want of its trigger would have left that line as it is.
+inline bool has_trigger(Context& ctx, const std::string& line, Trigger trigger)
+{
+    if (!ctx.gate_passes)
+        return true;
+    if (!ctx.summary.triggers_known)
+        summarise_line(line, ctx.file.scan_state, ctx.summary);
+    return (ctx.summary.triggers & static_cast<std::uint32_t>(trigger)) != 0;
+}
 
 class LineReader;
 
@@ -92,6 +207,11 @@ void translate_file(Context& ctx, LineReader& in, std::ostream& out);
 // that fails is reported as an error: "Can't read file" with the file's name.
 void translate_file(Context& ctx, std::istream& in, std::ostream& out);
 
+// Writes a finished line onto `out`: the line, the bytes that followed a NUL
+// in it (`tail`, mostly empty) and a line feed. Every line translate_file
+// writes goes out through here. A short write fails the stream.
+void write_line(std::ostream& out, const std::string& line, const std::string& tail);
+
 // Diagnostics: the line as the passes have left it, then
 // "file:line: ERROR: message". An error sets exit_status.
 void report_error(Context& ctx, const std::string& line, const std::string& message);
@@ -100,21 +220,21 @@ void report_warning(Context& ctx, const std::string& line, const std::string& me
 // The nine passes, in the order translate_file calls them.
 
 // 1. A // comment becomes a /* */ comment.
-void convert_line_comment(const Context& ctx, std::string& line);
+void convert_line_comment(Context& ctx, std::string& line);
 // 2. Directive lines: #elif chains, defined tests, nesting, #include inlining.
 void convert_directives(Context& ctx, std::string& line, std::ostream& out);
 // 3. const, enum, signed, void and volatile; enumerations write #define lines.
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out);
 // 4. Initialised local arrays, structures and unions become static.
-void aggregate_init_to_static(std::string& line);
+void aggregate_init_to_static(Context& ctx, std::string& line);
 // 5. A label alone on its line, where a statement may begin, gets an empty statement.
 void convert_bare_label(Context& ctx, std::string& line);
 // 6. __FILE__, __LINE__, __DATE__ and __TIME__ are replaced by their values.
-void expand_predefined_macros(const Context& ctx, std::string& line);
+void expand_predefined_macros(Context& ctx, std::string& line);
 // 7. Trigraphs are replaced by the characters they stand for.
-void replace_trigraphs(const Context& ctx, std::string& line);
+void replace_trigraphs(Context& ctx, std::string& line);
 // 8. Escape sequences K&R C lacks become octal escapes or plain characters.
-void convert_escapes(std::string& line);
+void convert_escapes(Context& ctx, std::string& line);
 // 9. Prototype headers become K&R headers; their declarations wait in param_decls.
 void convert_function_header(Context& ctx, std::string& line);
 

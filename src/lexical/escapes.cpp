@@ -53,41 +53,44 @@ std::size_t convert_hex_escape(std::string_view line, std::size_t x_pos, std::st
 
 } // namespace
 
-void convert_escapes(std::string& line)
+void convert_escapes(Context& ctx, std::string& line)
 {
-    if (find_text(line, "\\") == std::string::npos)
+    if (!has_trigger(ctx, line, Trigger::Backslash))
         return;
     // One sweep does all four conversions: none of them makes a backslash
     // that could pair with a neighbour, so the result is the same as four
     // sweeps in turn.
-    std::string converted;
-    converted.reserve(line.size() + 8);
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        if (line[pos] != '\\' || pos + 1 == line.size()) {
-            converted += line[pos++];
+    std::string& converted = ctx.spare_line;
+    converted.clear();
+    std::size_t copied = 0;
+    bool changed = false;
+    for (std::size_t pos = line.find('\\'); pos != std::string::npos && pos + 1 < line.size();
+         pos = line.find('\\', pos)) {
+        const char next = line[pos + 1];
+        if (next != '?' && next != 'x' && next != 'a' && next != 'v') {
+            // Any other escape, "\\" included, is kept whole, so the
+            // second backslash of a pair never starts a sequence.
+            pos += 2;
             continue;
         }
-        char next = line[pos + 1];
+        converted.append(line, copied, pos - copied);
         if (next == '?') {
             converted += '?';
             pos += 2;
         } else if (next == 'x') {
             pos = convert_hex_escape(line, pos + 1, converted);
-        } else if (next == 'a') {
-            converted += "\\007";
-            pos += 2;
-        } else if (next == 'v') {
-            converted += "\\013";
-            pos += 2;
         } else {
-            // Any other escape, "\\" included, is copied whole, so the
-            // second backslash of a pair never starts a sequence.
-            converted.append(line, pos, 2);
+            converted += next == 'a' ? "\\007" : "\\013";
             pos += 2;
         }
+        copied = pos;
+        changed = true;
     }
+    if (!changed)
+        return;
+    converted.append(line, copied);
     line.swap(converted);
+    line_changed(ctx);
 }
 
 } // namespace vorn

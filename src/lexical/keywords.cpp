@@ -24,13 +24,6 @@ namespace vorn {
 
 namespace {
 
-std::vector<Region> classify(const Context& ctx, const std::string& line)
-{
-    std::vector<Region> regions;
-    scan_line(line, ctx.file.scan_state, regions);
-    return regions;
-}
-
 // Calls `act(pos)` for every whole-word occurrence of `word` in `line` that
 // `wanted` accepts, left to right. `act` returns where the search goes on.
 // None of the five keywords can overlap itself, so going on after an
@@ -49,7 +42,7 @@ void for_each_word(const std::string& line, std::string_view word, Wanted wanted
 
 // Where an edit of one occurrence ends in the old line, and where the
 // search for the next occurrence goes on.
-struct Edit {
+struct Replaced {
     std::size_t end;
     std::size_t resume;
 };
@@ -57,17 +50,20 @@ struct Edit {
 // Rebuilds `line` in one sweep. For each whole-word `word` that `wanted`
 // accepts, `edit(pos, result)` appends what replaces the old text from `pos`
 // to `result` and says where that text ends, or gives nothing to keep the
-// occurrence as it stands. Returns whether anything changed.
+// occurrence as it stands. Returns whether anything changed. The summary
+// (and the regions the callbacks read in it) stays as it is until the new
+// line takes the old one's place.
 template <typename Wanted, typename EditFn>
-bool rewrite_words(std::string& line, std::string_view word, Wanted wanted, EditFn edit)
+bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wanted wanted, EditFn edit)
 {
-    std::string result;
+    std::string& result = ctx.spare_line;
+    result.clear();
     std::size_t copied = 0;
     bool changed = false;
     for_each_word(line, word, wanted, [&](std::size_t pos) {
         const std::size_t kept = result.size();
         result.append(line, copied, pos - copied);
-        const std::optional<Edit> done = edit(pos, result);
+        const std::optional<Replaced> done = edit(pos, result);
         if (!done) {
             result.resize(kept);
             return pos + word.size();
@@ -80,25 +76,28 @@ bool rewrite_words(std::string& line, std::string_view word, Wanted wanted, Edit
         return false;
     result.append(line, copied);
     line.swap(result);
+    // What replaces a keyword is "int", "int " or nothing, with a character
+    // that is no identifier character before it: no two words are joined.
+    line_changed(ctx, Edit::NoTriggers);
     return true;
 }
 
 // Deletes every whole-word `word` outside literals together with the white
 // space after it. The white space before it stays.
-void delete_qualifier(const Context& ctx, std::string& line, std::string_view word)
+void delete_qualifier(Context& ctx, std::string& line, std::string_view word, Trigger trigger)
 {
-    if (find_text(line, word) == std::string::npos)
+    if (!has_trigger(ctx, line, trigger))
         return;
-    const std::vector<Region> regions = classify(ctx, line);
+    const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(
-        line, word, [&](std::size_t pos) { return !is_literal(regions[pos]); },
+        ctx, line, word, [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string&) {
             std::size_t end = pos + word.size();
             while (end < line.size() && is_white(line[end]))
                 ++end;
             // The scan goes on one character into what now stands at the
             // keyword's place, so "const const int" keeps its second word.
-            return std::optional<Edit>(Edit{end, end + 1});
+            return std::optional<Replaced>(Replaced{end, end + 1});
         });
 }
 
@@ -151,22 +150,22 @@ bool has_type_word(std::string_view line, const std::vector<Region>& regions, st
 // signed goes with the white space after it where a type word stands next to
 // it; alone it becomes int, since deleting it would leave no type at all:
 // "signed f0 : 5;" gives "int f0 : 5;", "(signed) x" gives "(int) x".
-void convert_signed(const Context& ctx, std::string& line)
+void convert_signed(Context& ctx, std::string& line)
 {
-    if (find_text(line, "signed") == std::string::npos)
+    if (!has_trigger(ctx, line, Trigger::Signed))
         return;
-    const std::vector<Region> regions = classify(ctx, line);
+    const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(
-        line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
+        ctx, line, "signed", [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string& result) {
             if (!has_type_word(line, regions, pos)) {
                 result += "int";
-                return std::optional<Edit>(Edit{pos + 6, pos + 6});
+                return std::optional<Replaced>(Replaced{pos + 6, pos + 6});
             }
             std::size_t end = pos + 6;
             while (end < line.size() && is_white(line[end]))
                 ++end;
-            return std::optional<Edit>(Edit{end, end + 1});
+            return std::optional<Replaced>(Replaced{end, end + 1});
         });
 }
 
@@ -272,21 +271,21 @@ bool is_empty_parameter_list(std::string_view line, const VoidParens& parens)
 
 // A parameter list (void) loses the word; every other void becomes int when
 // convert_voids is set. The white space around the word stays.
-void convert_void(const Context& ctx, std::string& line)
+void convert_void(Context& ctx, std::string& line)
 {
-    if (find_text(line, "void") == std::string::npos)
+    if (!has_trigger(ctx, line, Trigger::Void))
         return;
-    const std::vector<Region> regions = classify(ctx, line);
+    const std::vector<Region>& regions = line_regions(ctx, line);
     rewrite_words(
-        line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
-        [&](std::size_t pos, std::string& result) -> std::optional<Edit> {
+        ctx, line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
+        [&](std::size_t pos, std::string& result) -> std::optional<Replaced> {
             const std::optional<VoidParens> parens = parens_of_void(line, pos);
             const bool remove = parens && is_empty_parameter_list(line, *parens);
             if (!remove && !ctx.options.convert_voids)
                 return std::nullopt;
             if (!remove)
                 result += "int";
-            return Edit{pos + 4, pos + 4};
+            return Replaced{pos + 4, pos + 4};
         });
 }
 
@@ -294,14 +293,14 @@ void convert_void(const Context& ctx, std::string& line)
 // replaces it and where the line goes on.
 void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
 {
-    if (!ctx.options.convert_enums || find_text(line, "enum") == std::string::npos)
+    if (!ctx.options.convert_enums || !has_trigger(ctx, line, Trigger::Enum))
         return;
-    const std::vector<Region> regions = classify(ctx, line);
+    const std::vector<Region>& regions = line_regions(ctx, line);
     const bool changed = rewrite_words(
-        line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
+        ctx, line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
         [&](std::size_t pos, std::string& result) {
             const std::size_t end = convert_enumeration(ctx, {line, regions, pos}, result, out);
-            return std::optional<Edit>(Edit{end, end});
+            return std::optional<Replaced>(Replaced{end, end});
         });
     if (changed && line.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
         line.clear();
@@ -311,14 +310,18 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
 
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
 {
+    if (!has_trigger(ctx, line, Trigger::Const) && !has_trigger(ctx, line, Trigger::Enum) &&
+        !has_trigger(ctx, line, Trigger::Signed) && !has_trigger(ctx, line, Trigger::Void) &&
+        !has_trigger(ctx, line, Trigger::Volatile))
+        return;
     // const goes first, so "const enum color c;" reaches the enumeration
     // conversion as "enum color c;"; enumerations go before void, so
     // "void f(enum color c)" has its parameter rewritten first.
-    delete_qualifier(ctx, line, "const");
+    delete_qualifier(ctx, line, "const", Trigger::Const);
     convert_enumerations(ctx, line, out);
     convert_signed(ctx, line);
     convert_void(ctx, line);
-    delete_qualifier(ctx, line, "volatile");
+    delete_qualifier(ctx, line, "volatile", Trigger::Volatile);
 }
 
 } // namespace vorn

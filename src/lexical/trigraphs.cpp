@@ -44,26 +44,30 @@ char trigraph_replacement(char third)
 
 } // namespace
 
-void replace_trigraphs(const Context& ctx, std::string& line)
+void replace_trigraphs(Context& ctx, std::string& line)
 {
-    if (!ctx.options.convert_trigraphs || find_text(line, "??") == std::string::npos)
+    if (!ctx.options.convert_trigraphs || !has_trigger(ctx, line, Trigger::Question))
         return;
-    std::string replaced;
-    replaced.reserve(line.size());
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        char replacement = 0;
-        if (line[pos] == '?' && pos + 2 < line.size() && line[pos + 1] == '?')
-            replacement = trigraph_replacement(line[pos + 2]);
-        if (replacement != 0) {
-            replaced += replacement;
-            pos += 3;
-        } else {
-            replaced += line[pos];
+    std::string& replaced = ctx.spare_line;
+    replaced.clear();
+    std::size_t copied = 0;
+    for (std::size_t pos = line.find("??"); pos != std::string::npos && pos + 2 < line.size();
+         pos = line.find("??", pos)) {
+        const char replacement = trigraph_replacement(line[pos + 2]);
+        if (replacement == 0) {
             ++pos;
+            continue;
         }
+        replaced.append(line, copied, pos - copied);
+        replaced += replacement;
+        pos += 3;
+        copied = pos;
     }
+    if (copied == 0)
+        return;
+    replaced.append(line, copied);
     line.swap(replaced);
+    line_changed(ctx);
 }
 
 } // namespace vorn

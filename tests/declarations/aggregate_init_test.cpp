@@ -11,7 +11,8 @@ namespace {
 void check_rows(const std::vector<test::LineCase>& rows)
 {
     test::expect_conversions(rows, [](std::string line) {
-        aggregate_init_to_static(line);
+        test::TestContext t;
+        aggregate_init_to_static(t.ctx, line);
         return line;
     });
 }

@@ -84,8 +84,8 @@ run_vorn long.c out.c
 check "a 20 MB line is translated whole" translated_as long.expected
 rm -f long.c long.expected
 
-# Lines around the 1 MB input buffer: a CR LF pair, a Ctrl-Z and a "//" cut
-# in two by its edge read as if no edge were there.
+# Lines around the 1 MB point, an edge of the input's blocks: a CR LF pair, a
+# Ctrl-Z and a "//" cut in two by the edge read as if no edge were there.
 for size in 1048574 1048575 1048576 1048577; do
     a=$(head -c "$((size - 1))" /dev/zero | tr '\0' 'a')
     printf '%s\r\nb // c\r\n%s\032d\n%s//e\n' "$a" "$a" "$a" > edge.c

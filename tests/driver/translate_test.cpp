@@ -78,6 +78,66 @@ TEST(TranslateFile, CarriesTheScannerStateFromLineToLine)
     EXPECT_EQ(test::translate_text(input).output, expected);
 }
 
+// The output of translate_file over `input`, which must be the same whether
+// the passes skip the lines that hold nothing for them or look at every one.
+std::string translated_with_and_without_gates(const std::string& input)
+{
+    std::string outputs[2];
+    for (bool gate : {true, false}) {
+        test::TestContext t;
+        t.ctx.gate_passes = gate;
+        std::istringstream in(input);
+        translate_file(t.ctx, in, t.out);
+        EXPECT_EQ(t.messages.str(), "");
+        outputs[gate] = t.out.str();
+    }
+    EXPECT_EQ(outputs[true], outputs[false]);
+    return outputs[true];
+}
+
+TEST(TranslateFile, CarriesACommentOverEmptyLines)
+{
+    // Were the comment to end at an empty line, "#if" would open a level
+    // that no #endif closes, and the "//" inside would be converted.
+    const std::string input = "/* a comment\n"
+                              "\n"
+                              "   #if X // still the comment, const\r\n"
+                              "\r\n"
+                              "*/ int x; // now a line comment\n";
+    const std::string expected = "/* a comment\n"
+                                 "\n"
+                                 "   #if X // still the comment, \n"
+                                 "\n"
+                                 "*/ int x; /* now a line comment */\n";
+    EXPECT_EQ(translated_with_and_without_gates(input), expected);
+}
+
+TEST(TranslateFile, SeesTriggersThatAnEarlierPassWrites)
+{
+    // Neither line holds a backslash until a macro or a trigraph writes one:
+    // the escape pass must still see it. ("?\?/" is written for the trigraph,
+    // which this file's compiler would otherwise see.)
+    const std::string input = "#line 10 \"a\\x41.c\"\n"
+                              "char *f = __FILE__;\n"
+                              "char *s = \"?\?/x41?\?/a\", *t = \"?\?/?\";\n";
+    const std::string expected = "#line 10 \"a\\101.c\"\n"
+                                 "char *f = \"a\\101.c\";\n"
+                                 "char *s = \"\\101\\007\", *t = \"?\";\n";
+    EXPECT_EQ(translated_with_and_without_gates(input), expected);
+}
+
+TEST(TranslateFile, ANulTailGoesWithItsOwnLineOnly)
+{
+    // One byte per block: the line after the NUL comes from blocks that hold
+    // none, and must not be written with the tail of the line before.
+    const std::string input("a\0b\nc; // d\n", 12);
+    TextSource text(input);
+    LineReader reader(text, 1);
+    test::TestContext t;
+    translate_file(t.ctx, reader, t.out);
+    EXPECT_EQ(t.out.str(), std::string("a\0b\nc; /* d */\n", 15));
+}
+
 TEST(TranslateFile, AStreamThatFailsIsAReadErrorNotTheEnd)
 {
     class FailingBuffer : public std::streambuf {

@@ -11,7 +11,8 @@ namespace {
 void check_rows(const std::vector<test::LineCase>& rows)
 {
     test::expect_conversions(rows, [](std::string line) {
-        convert_escapes(line);
+        test::TestContext t;
+        convert_escapes(t.ctx, line);
         return line;
     });
 }
@@ -78,7 +79,8 @@ TEST(Escapes, LongLineIsConvertedWhole)
         line += R"(\a\x41\?\\a)";
         expected += R"(\007\101?\\a)";
     }
-    convert_escapes(line);
+    test::TestContext t;
+    convert_escapes(t.ctx, line);
     EXPECT_EQ(line, expected);
 }
 
