@@ -7,6 +7,7 @@
 //
 //   bit 0  -e      bit 1  -i      bit 2  -il (with bit 1)
 //   bit 3  -t      bit 4  -v      bit 5  through the command line (run)
+//   bit 6  --strict
 //
 // Confinement: the process works in a scratch folder made at start-up, with
 // INCLUDE naming two folders inside it and no empty entry (an empty entry
@@ -114,6 +115,8 @@ void translate_through_command_line(std::uint8_t choice, const std::string& sour
         args.push_back("-t");
     if (choice & 0x10)
         args.push_back("-v");
+    if (choice & 0x40)
+        args.push_back("--strict");
     args.push_back("run/in.c");
     args.push_back("run/out.c");
     std::ostringstream console;
@@ -153,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.include_local_only = (choice & 0x02) && (choice & 0x04);
     options.convert_trigraphs = !(choice & 0x08);
     options.convert_voids = !(choice & 0x10);
+    options.strict = (choice & 0x40) != 0;
     translate_in_memory(options, source);
     return 0;
 }

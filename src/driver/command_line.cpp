@@ -40,6 +40,13 @@ void print_usage(std::ostream& console)
                "         -v   Don't convert voids\n";
 }
 
+// --help adds the long option to the seven classic lines.
+void print_help(std::ostream& console)
+{
+    print_usage(console);
+    console << "         --strict  Convert prototypes in any layout, and what else K&R C lacks\n";
+}
+
 char fold(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -153,6 +160,12 @@ void parse_options(std::vector<std::string>& args, Options& options)
     std::size_t i = 1;
     while (i < args.size()) {
         const std::string& word = args[i];
+        // Checked whole before the letters, so it is neither -s... nor a file name.
+        if (word == "--strict") {
+            options.strict = true;
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
         if (word.empty() || word[0] != '-' || word.size() < 2) {
             ++i;
             continue;
@@ -219,7 +232,7 @@ int run(std::vector<std::string> args, std::ostream& console)
         if (args[i] == "--version")
             return 0;
         if (args[i] == "--help") {
-            print_usage(console);
+            print_help(console);
             return 0;
         }
     }

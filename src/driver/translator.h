@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn {
@@ -24,6 +25,7 @@ struct Options {
     bool include_local_only = false; // -il sets: only "quoted" includes are inlined
     bool convert_trigraphs = true;   // -t clears: trigraphs stay as written
     bool convert_voids = true;       // -v clears: void is not replaced by int
+    bool strict = false;             // --strict sets: prototypes in any layout, and what else K&R C lacks
 };
 
 // Where the lexical scanner stands at the boundary between two lines.
@@ -45,6 +47,9 @@ struct FileState {
 
 inline constexpr int max_if_depth = 32;
 
+// What the structure stage of strict mode reports to tests (see structure/stage.h).
+struct StageReport;
+
 struct Context {
     explicit Context(std::ostream& messages_stream) : messages(messages_stream) {}
 
@@ -59,6 +64,7 @@ struct Context {
     int include_depth = 0;             // inlined files open around the current one
     std::vector<std::string> param_decls; // declarations of the header just converted
     bool pending_decls = false;        // param_decls are to be written after the line
+    StageReport* stage_report = nullptr; // test hook: strict mode lists the output lines it rewrote
 };
 
 // Translates every line of `in` onto `out`, stopping after the first line on
@@ -73,6 +79,10 @@ bool read_line(std::istream& in, std::string& line);
 // "file:line: ERROR: message". An error sets exit_status.
 void report_error(Context& ctx, const std::string& line, const std::string& message);
 void report_warning(Context& ctx, const std::string& line, const std::string& message);
+// A warning about a line met earlier: names `file_name` and `line_number`
+// instead of the current file and line.
+void report_warning_at(Context& ctx, std::string_view file_name, std::int64_t line_number, const std::string& line,
+                       const std::string& message);
 
 // The nine passes, in the order translate_file calls them.
 
