@@ -11,6 +11,7 @@
 
 #include "driver/scan.h"
 #include "driver/translator.h"
+#include "structure/stage.h"
 
 namespace vorn {
 
@@ -54,7 +55,10 @@ bool read_line(std::istream& in, std::string& line)
     return ended_by_line_feed || !line.empty();
 }
 
-void translate_file(Context& ctx, std::istream& in, std::ostream& out)
+namespace {
+
+// The loop over the lines of one file.
+void translate_lines(Context& ctx, std::istream& in, std::ostream& out)
 {
     ctx.pending_decls = false;
     ctx.file.elif_count = 0;
@@ -80,6 +84,22 @@ void translate_file(Context& ctx, std::istream& in, std::ostream& out)
     line.clear();
     if (!if_stack_balanced(ctx))
         report_error(ctx, line, "Not enough #endif(s)");
+}
+
+} // namespace
+
+void translate_file(Context& ctx, std::istream& in, std::ostream& out)
+{
+    // Strict mode puts the structure stage between the passes and the output,
+    // once, around the input file: inlined files write through it too.
+    if (!ctx.options.strict || ctx.include_depth > 0) {
+        translate_lines(ctx, in, out);
+        return;
+    }
+    StructureStage stage(ctx, out);
+    StageStream staged(stage);
+    translate_lines(ctx, in, staged);
+    staged.finish();
 }
 
 } // namespace vorn
