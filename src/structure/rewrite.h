@@ -1,12 +1,18 @@
-// The rewrites of the structure stage, and the dispatcher that hands each
-// piece the reader cuts, and each directive, to the ones that apply.
+// The dispatcher of the structure stage: hands each piece the reader cuts,
+// and each directive, to the rewrites that apply, and keeps what runs from
+// one piece to the next (a K&R header's parameters, the float parameters of
+// the function whose body is being read).
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "driver/translator.h"
 #include "structure/buffer.h"
+#include "structure/declaration.h"
 #include "structure/reader.h"
+#include "structure/structure.h"
 #include "structure/tables.h"
 
 namespace vorn {
@@ -18,16 +24,26 @@ public:
     {
     }
 
-    // Rewrites one piece that has just ended; may tell the reader what the
-    // next pieces go on with.
+    // Rewrites one piece that has just ended; tells the reader when K&R
+    // parameter declarations follow.
     void piece(const Piece& piece, DeclarationReader& reader);
     // Rewrites the directive whose lines are the tokens first to last.
     void directive(std::size_t first, std::size_t last);
 
 private:
+    void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
+    void parameter_declaration(const Construct& c, std::size_t from);
+    void statement(const Construct& c, const Piece& piece);
+    void enter_body(const Piece& piece);
+    void check_float_uses(const Construct& c);
+
     const Options& options;
     Tables& tables;
     Buffer& buffer;
+    bool kr_header = false;                  // the piece just read ended a K&R header
+    std::vector<std::string> pending_floats; // float parameters of the header being read
+    std::vector<std::string> float_parameters; // those of the body being read
+    std::size_t float_depth = 0;             // braces open inside that body
 };
 
 } // namespace vorn
