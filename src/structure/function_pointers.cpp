@@ -79,7 +79,10 @@ void empty_parameter_list(const Code& code, Buffer& buffer, const ParameterList&
             continue;
         const std::string& text = buffer.lines[line];
         std::size_t begin = line == open.line ? open.end : 0;
-        const std::size_t end = line == close.line ? close.begin : text.size();
+        std::size_t end = line == close.line ? close.begin : text.size();
+        if (line != close.line && end > begin && text[end - 1] == '\\')
+            --end; // the backslash that continues the line, in a #define above all
+
         // A later line keeps its indentation before the ")" or the comments it keeps.
         if (line != open.line && (line == close.line || !k.comments.empty())) {
             while (begin < end && is_white(text[begin]))

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "driver/text.h"
 #include "structure/code.h"
 #include "structure/declaration.h"
 #include "structure/structure.h"
@@ -46,6 +47,13 @@ bool worth_reading(const Buffer& buffer, const Piece& piece, bool tracking_float
 std::size_t content_end(const Code& code, const Piece& piece)
 {
     return (piece.end == '}' || piece.end == ',') && code.size() > 0 ? code.size() - 1 : code.size();
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && is_white(text[pos]))
+        ++pos;
+    return pos;
 }
 
 bool has_type_word(const Code& code, const Tables& tables, const ParameterList& list)
@@ -101,7 +109,55 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     }
 }
 
-void Rewriter::directive(std::size_t, std::size_t) {}
+void Rewriter::directive(std::size_t first, std::size_t last)
+{
+    std::vector<Token> body;
+    if (!define_body(first, last, body) || body.empty())
+        return;
+    const Code code(buffer, body, 0, body.size() - 1);
+    const Construct c{code, buffer, tables, options, buffer.tokens[first].line};
+    const Range all{0, code.size()};
+    empty_type_name_lists(c, all);
+    // A body that is a declaration or a type: "#define HANDLER int (*)(int)".
+    if (starts_declaration(code, tables, 0)) {
+        const Declaration d = read_declaration(code, tables, 0, code.size(), Form::Full);
+        if ((d.ending == Ending::None || d.ending == Ending::Semicolon) && d.specifiers_end > 0)
+            rewrite_declaration(c, d);
+    }
+}
+
+// The code tokens of a #define's body, over all its lines: false when the
+// directive is no #define, or when a comment or literal in it runs from one
+// of its lines into the next, which is then left as it is.
+bool Rewriter::define_body(std::size_t first, std::size_t last, std::vector<Token>& body) const
+{
+    const std::string& head = buffer.lines[buffer.tokens[first].line];
+    std::size_t pos = skip_blanks(head, 0);
+    pos = skip_blanks(head, pos + 1); // the '#'
+    if (std::string_view(head).substr(pos, 6) != "define" || pos + 6 >= head.size() || !is_white(head[pos + 6]))
+        return false;
+    pos = skip_blanks(head, pos + 6);
+    while (pos < head.size() && is_ident_char(head[pos]))
+        ++pos;
+    if (pos < head.size() && head[pos] == '(') {
+        pos = head.find(')', pos);
+        if (pos == std::string::npos)
+            return false;
+        ++pos;
+    }
+    for (std::size_t i = first; i <= last; ++i) {
+        const Token& t = buffer.tokens[i];
+        const std::string& text = buffer.lines[t.line];
+        const std::size_t start = i == first ? pos : 0;
+        const std::size_t stop = t.continues ? text.size() - 1 : text.size();
+        if (start > stop)
+            continue;
+        const LexState open = tokenize_code(std::string_view(text).substr(start, stop - start), t.line, start, body);
+        if (open != LexState::Code && i != last)
+            return false;
+    }
+    return true;
+}
 
 void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, std::size_t from)
 {

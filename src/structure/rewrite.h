@@ -36,6 +36,7 @@ private:
     void statement(const Construct& c, const Piece& piece);
     void enter_body(const Piece& piece);
     void check_float_uses(const Construct& c);
+    bool define_body(std::size_t first, std::size_t last, std::vector<Token>& body) const;
 
     const Options& options;
     Tables& tables;
