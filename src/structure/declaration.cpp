@@ -134,7 +134,8 @@ void Parser::specifiers(std::size_t& pos, Declaration& d) const
         case Word::Other:
             break;
         }
-        if (tables.is_typedef(text) && !d.known_type && !d.guessed_type) {
+        // After a macro ("local bin *f(...)") a known typedef name is still the type.
+        if (tables.is_typedef(text) && !d.known_type) {
             d.known_type = true;
             ++pos;
             continue;
@@ -157,7 +158,7 @@ void Parser::specifiers(std::size_t& pos, Declaration& d) const
             }
         }
         const bool pointer_follows = at(next, '*') || (at(next, '(') && at(next + 1, '*'));
-        if (pointer_follows && !d.known_type && !d.guessed_type) {
+        if (pointer_follows && !d.known_type) {
             d.guessed_type = true; // "FILE *fp", "handler (*fp)(int)"
             ++pos;
             continue;

@@ -194,8 +194,9 @@ void write_names(const Construct& c, const ParameterList& own, const std::vector
     }
 }
 
-// Writes the declarations after the ")" (and what stands between it and the
-// "{" on its line), before the "{".
+// Writes the declarations after the ")" and what stands after it on its
+// line (an attribute, a comment), or, when the "{" is on that line, between
+// them.
 void write_declarations(const Construct& c, const std::string& declarations)
 {
     const Code& code = c.code;
@@ -212,7 +213,17 @@ void write_declarations(const Construct& c, const std::string& declarations)
         c.buffer.edit(b.line, start, b.begin, "\n" + declarations + "\n");
         return;
     }
-    if (is_blank(std::string_view(c.buffer.lines[b.line]).substr(0, b.begin)))
+    // Right after the header's last line, unless a comment runs on from it.
+    bool comment_runs_on = false;
+    for (std::size_t i = code.all_index(brace - 1) + 1; i < code.all_index(brace); ++i) {
+        const Token& t = code.all_tokens()[i];
+        if (t.line == last.line && t.continues)
+            comment_runs_on = true;
+    }
+    const std::size_t end = c.buffer.lines[last.line].size();
+    if (!comment_runs_on)
+        c.buffer.edit(last.line, end, end, "\n" + declarations);
+    else if (is_blank(std::string_view(c.buffer.lines[b.line]).substr(0, b.begin)))
         c.buffer.edit(b.line, 0, b.begin, declarations + "\n");
     else
         c.buffer.edit(b.line, b.begin, b.begin, "\n" + declarations + "\n");

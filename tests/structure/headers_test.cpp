@@ -19,8 +19,10 @@ TEST(StrictHeaders, DefinitionsInEveryLayout)
         {"static int f (lua_State *L) {", "static int f ( L )\nlua_State *L;\n{"},
         {"int f(int a){ return a; }", "int f( a )\nint a;\n{ return a; }"},
         {"int f(int a) /* note */ {", "int f( a ) /* note */\nint a;\n{"},
-        {"int f(int a)\n/* between */\n{", "int f( a )\nint a;\n/* between */\n{"}, // the line pass's own
-        {"int f(int a,\n      int b)\n/* between */\n{", "int f(a,\n      b)\n/* between */\nint a;\nint b;\n{"},
+        {"int f(int a)\n/* between */\n{", "int f( a )\nint a;\n/* between */\n{"},
+        {"int f(int a) /* begins\n   ends */\n{", "int f( a ) /* begins\n   ends */\nint a;\n{"},
+        // A declaration with its ";" on a later line is no header to convert.
+        {"extern int f(int a)\n     __attribute__((pure));", "extern int f()\n     __attribute__((pure));"},
         // An attribute macro between ")" and "{" stays on the header line.
         {"int f(int a) ATTR {", "int f( a ) ATTR\nint a;\n{"},
         // A list over several lines: the names stay on their lines.
@@ -31,6 +33,10 @@ TEST(StrictHeaders, DefinitionsInEveryLayout)
         {"int (max)(int a, int b) {", "int (max)( a, b )\nint a;\nint b;\n{"},
         {"CJSON_PUBLIC(double) get_number(const item *p)\n{", "CJSON_PUBLIC(double) get_number( p )\nitem *p;\n{"},
         {"EXPORT int CALL run(struct job *j, unsigned n) {", "EXPORT int CALL run( j, n )\nstruct job *j;\nunsigned n;\n{"},
+        // A macro, then a typedef name of the file or an unknown type name.
+        {"typedef struct { int fd; } bin;\nlocal bin *bopen(char *name)\n{",
+         "typedef struct { int fd; } bin;\nlocal bin *bopen( name )\nchar *name;\n{"},
+        {"local uch *window(unsigned n)\n{", "local uch *window( n )\nunsigned n;\n{"},
         // A function returning a function pointer; inner lists are emptied.
         {"void (*handler(int sig, void (*fn)(int)))(int) {", "int (*handler( sig, fn ))()\nint sig;\nint (*fn)();\n{"},
         {"int sort(char **v, int (*cmp)(char *, char *),\n         int n) {",
