@@ -133,8 +133,19 @@ bool is_cast(std::string_view line, std::size_t close)
     return is_ident_char(c) || std::string_view("(*&!~-+\"'").find(c) != std::string_view::npos;
 }
 
+// True when a "*" follows the void at `pos`, after blanks.
+bool is_void_pointer(std::string_view line, std::size_t pos)
+{
+    std::size_t after = pos + 4;
+    while (after < line.size() && is_white(line[after]))
+        ++after;
+    return after < line.size() && line[after] == '*';
+}
+
 // A parameter list (void) loses the word; every other void becomes int when
-// convert_voids is set. The white space around the word stays.
+// convert_voids is set. The white space around the word stays. In strict
+// mode "void *" becomes "char *", K&R C's generic pointer, -v or not: an
+// int pointer cannot hold every byte address on a word-addressed machine.
 void convert_void(const Context& ctx, std::string& line)
 {
     if (find_text(line, "void") == std::string::npos)
@@ -145,6 +156,10 @@ void convert_void(const Context& ctx, std::string& line)
         [&](std::size_t pos, std::string& result) -> std::optional<Edit> {
             // A cast, not a parameter list: (void) close(fd) must stay compilable.
             const bool remove = is_parenthesised_void(line, pos) && !is_cast(line, closing_paren_of_void(line, pos));
+            if (!remove && ctx.options.strict && is_void_pointer(line, pos)) {
+                result += "char";
+                return Edit{pos + 4, pos + 4};
+            }
             if (!remove && !ctx.options.convert_voids)
                 return std::nullopt;
             if (!remove)
@@ -160,8 +175,14 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
     if (!ctx.options.convert_enums || find_text(line, "enum") == std::string::npos)
         return;
     const std::vector<Region> regions = classify(ctx, line);
+    // Strict mode's structure stage converts an enumeration that goes on past
+    // the line, and that is no case for a warning.
+    auto wanted = [&](std::size_t pos) {
+        return regions[pos] == Region::Code
+               && !(ctx.options.strict && goes_on_past_the_line(EnumerationSite{line, regions, pos}));
+    };
     const bool changed = rewrite_words(
-        line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
+        line, "enum", wanted,
         [&](std::size_t pos, std::string& result) {
             const std::size_t end = convert_enumeration(ctx, {line, regions, pos}, result, out);
             return std::optional<Edit>(Edit{end, end});
