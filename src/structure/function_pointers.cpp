@@ -45,7 +45,63 @@ std::vector<ParameterList> type_name_lists(const Code& code, const Tables& table
     return d.declarators[0].lists;
 }
 
+bool is_restrict(std::string_view word)
+{
+    return word == "restrict";
+}
+
+bool is_inside(const std::vector<ParameterList>& lists, std::size_t pos)
+{
+    for (const ParameterList& list : lists) {
+        if (pos > list.open && pos < list.close)
+            return true;
+    }
+    return false;
+}
+
+bool closes_one_of(const std::vector<ParameterList>& lists, std::size_t pos)
+{
+    for (const ParameterList& list : lists) {
+        if (pos == list.close)
+            return true;
+    }
+    return false;
+}
+
+bool is_blank(std::string_view text)
+{
+    for (char c : text) {
+        if (!is_white(c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+std::string text_with_empty_lists(const Code& code, Range range, const std::vector<ParameterList>& lists)
+{
+    std::string text;
+    std::size_t previous = no_position;
+    for (std::size_t pos = range.first; pos < range.end; ++pos) {
+        if (is_inside(lists, pos) || is_restrict(code.text(pos)))
+            continue;
+        if (previous != no_position && !closes_one_of(lists, pos)) {
+            const Token& a = code.token(previous);
+            const Token& b = code.token(pos);
+            const std::string_view gap =
+                a.line == b.line ? std::string_view(code.buffer.lines[a.line]).substr(a.end, b.begin - a.end)
+                                 : std::string_view(" ");
+            if (is_blank(gap))
+                text += gap;
+            else
+                text += ' '; // a comment stood there
+        }
+        text += code.text(pos);
+        previous = pos;
+    }
+    return text;
+}
 
 void empty_parameter_list(const Code& code, Buffer& buffer, const ParameterList& list)
 {

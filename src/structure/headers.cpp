@@ -29,29 +29,6 @@ struct Parameter {
     std::vector<std::size_t> comments; // tokens of the comments that go with it
 };
 
-bool is_restrict(std::string_view word)
-{
-    return word == "restrict" || word == "__restrict" || word == "__restrict__";
-}
-
-bool is_inside(const std::vector<ParameterList>& lists, std::size_t pos)
-{
-    for (const ParameterList& list : lists) {
-        if (pos > list.open && pos < list.close)
-            return true;
-    }
-    return false;
-}
-
-bool closes_one_of(const std::vector<ParameterList>& lists, std::size_t pos)
-{
-    for (const ParameterList& list : lists) {
-        if (pos == list.close)
-            return true;
-    }
-    return false;
-}
-
 bool is_blank(std::string_view text)
 {
     for (char c : text) {
@@ -59,33 +36,6 @@ bool is_blank(std::string_view text)
             return false;
     }
     return true;
-}
-
-// The parameter's declaration on one line, its inner lists emptied and
-// restrict dropped: "int (*cb)(int)" gives "int (*cb)()".
-std::string declaration_text(const Code& code, const Parameter& p)
-{
-    const std::vector<ParameterList>& lists = p.declaration.declarators.front().lists;
-    std::string text;
-    std::size_t previous = no_position;
-    for (std::size_t pos = p.range.first; pos < p.range.end; ++pos) {
-        if (is_inside(lists, pos) || is_restrict(code.text(pos)))
-            continue;
-        if (previous != no_position && !closes_one_of(lists, pos)) {
-            const Token& a = code.token(previous);
-            const Token& b = code.token(pos);
-            const std::string_view gap =
-                a.line == b.line ? std::string_view(code.buffer.lines[a.line]).substr(a.end, b.begin - a.end)
-                                 : std::string_view(" ");
-            if (is_blank(gap))
-                text += gap;
-            else
-                text += ' ';
-        }
-        text += code.text(pos);
-        previous = pos;
-    }
-    return text;
 }
 
 // Reads the items of the list as parameters; false, with a warning, when
@@ -278,7 +228,7 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
     for (const Parameter& p : params) {
         if (!declarations.empty())
             declarations += '\n';
-        declarations += declaration_text(c.code, p) + ';';
+        declarations += text_with_empty_lists(c.code, p.range, p.declaration.declarators.front().lists) + ';';
         for (std::size_t i : p.comments)
             declarations += " " + std::string(c.buffer.text(c.code.all_tokens()[i]));
         if (p.declaration.float_type && p.declaration.declarators.front().plain)

@@ -18,13 +18,20 @@ namespace vorn {
 namespace {
 
 // True when the piece holds something a rewrite may change or learn from:
-// a "(", a second string literal, or one of a few words.
+// a "(", a second string literal or one beside a name, or one of a few
+// words.
 bool worth_reading(const Buffer& buffer, const Piece& piece, bool tracking_floats)
 {
     std::size_t strings = 0;
+    TokenKind previous = TokenKind::Punctuator;
     for (std::size_t i = piece.first; i <= piece.last; ++i) {
         const Token& t = buffer.tokens[i];
-        if (t.kind == TokenKind::String && ++strings == 2)
+        if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive)
+            continue;
+        const bool beside = (t.kind == TokenKind::String && previous == TokenKind::Identifier)
+                            || (t.kind == TokenKind::Identifier && previous == TokenKind::String);
+        previous = t.kind;
+        if (beside || (t.kind == TokenKind::String && ++strings == 2))
             return true;
         if (t.kind == TokenKind::Punctuator && buffer.text(t) == "(")
             return true;
@@ -83,7 +90,11 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     const Code code(buffer, buffer.tokens, piece.first, piece.last);
     const Construct c{code, buffer, tables, options, buffer.tokens[piece.first].line};
     const Range content{0, content_end(code, piece)};
+    rewrite_newer_keywords(c, content);
+    join_strings(c, content);
     empty_type_name_lists(c, content);
+    if (options.convert_enums)
+        convert_enumerations(c);
 
     switch (piece.lead) {
     case Lead::Declarators:
@@ -117,6 +128,8 @@ void Rewriter::directive(std::size_t first, std::size_t last)
     const Code code(buffer, body, 0, body.size() - 1);
     const Construct c{code, buffer, tables, options, buffer.tokens[first].line};
     const Range all{0, code.size()};
+    rewrite_newer_keywords(c, all);
+    join_strings(c, all);
     empty_type_name_lists(c, all);
     // A body that is a declaration or a type: "#define HANDLER int (*)(int)".
     if (starts_declaration(code, tables, 0)) {

@@ -41,8 +41,24 @@ void collect_float_parameters(const Declaration& d, const Code& code, std::vecto
 // function_pointers.cpp: empties one parameter list, keeping its comments
 // and the directive lines among its lines.
 void empty_parameter_list(const Code& code, Buffer& buffer, const ParameterList& list);
+// function_pointers.cpp: the text of the code in `range` on one line, the
+// contents of `lists` and the word restrict left out, comments made blanks:
+// "int (*cb)(int)" with its list gives "int (*cb)()".
+std::string text_with_empty_lists(const Code& code, Range range, const std::vector<ParameterList>& lists);
 // function_pointers.cpp: empties the parameter lists in the type names of
 // casts and sizeof within `range`: "(int (*)(int))p" becomes "(int (*)())p".
 void empty_type_name_lists(const Construct& c, Range range);
+
+// multi_line_enums.cpp: an enum member list the keyword pass left, because
+// it runs over several lines, becomes "#define" lines, and every
+// "enum tag" without a list becomes int.
+void convert_enumerations(const Construct& c);
+
+// strings.cpp: joins the adjacent string literals in `range`.
+void join_strings(const Construct& c, Range range);
+
+// newer_keywords.cpp: deletes restrict, and inline after static or extern;
+// warns about long long and _Bool.
+void rewrite_newer_keywords(const Construct& c, Range range);
 
 } // namespace vorn
