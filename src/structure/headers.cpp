@@ -91,6 +91,18 @@ void attach_comments(const Code& code, const ParameterList& own, std::vector<Par
         last_line = t.line;
         ++pos;
     }
+    // In a list over several lines, a comment after the ")" on the last
+    // parameter's line is that parameter's too.
+    const Token& close = code.token(own.close);
+    if (close.line == code.token(own.open).line || last_line != close.line)
+        return;
+    for (std::size_t i = code.all_index(own.close) + 1; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != TokenKind::Comment || t.line != close.line)
+            break;
+        if (!t.continues)
+            params.back().comments.push_back(i);
+    }
 }
 
 std::string parameter_name(const Code& code, const Parameter& p)

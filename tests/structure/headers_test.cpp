@@ -61,7 +61,9 @@ TEST(StrictHeaders, CommentsGoWithTheirParameters)
          "int\ncopy (dst,\n      src,\n\n      n)\nchar *dst; /* where to */\nchar *src; /* from */\n"
          "unsigned n; /* how many */\n{"},
         {"int f(int a /* x */, /* y */ int b) {", "int f( a, b )\nint a; /* x */ /* y */\nint b;\n{"},
-        {"int f(/* first */ int a,\n      int b) /* after */\n{", "int f(a,\n      b) /* after */\nint a; /* first */\nint b;\n{"},
+        // After the ")" on the last parameter's line, in a list over several lines.
+        {"int f(/* first */ int a,\n      int b) /* after */\n{", "int f(a,\n      b)\nint a; /* first */\nint b; /* after */\n{"},
+        {"int f(int a,\n      int b) /* one */ /* two */ {", "int f(a,\n      b)\nint a;\nint b; /* one */ /* two */\n{"},
         // A comment over several lines stays where it is.
         {"int f(int a, /* one\n      two */ int b) {", "int f(a, /* one\n      two */ b)\nint a;\nint b;\n{"},
     });
