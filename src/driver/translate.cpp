@@ -57,8 +57,10 @@ bool read_line(std::istream& in, std::string& line)
 
 namespace {
 
-// The loop over the lines of one file.
-void translate_lines(Context& ctx, std::istream& in, std::ostream& out)
+// The loop over the lines of one file. In strict mode each line goes to
+// `stage` at once; what the passes write of their own goes through `out`,
+// which leads to the stage as well.
+void translate_lines(Context& ctx, std::istream& in, std::ostream& out, StructureStage* stage)
 {
     ctx.pending_decls = false;
     ctx.file.elif_count = 0;
@@ -71,7 +73,10 @@ void translate_lines(Context& ctx, std::istream& in, std::ostream& out)
         std::string tail = split_at_nul(line);
         if (!line.empty())
             run_passes(ctx, line, out);
-        out << line << tail << '\n';
+        if (stage != nullptr)
+            stage->push_copy(line, tail);
+        else
+            out << line << tail << '\n';
         if (ctx.pending_decls) {
             emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;
@@ -93,12 +98,12 @@ void translate_file(Context& ctx, std::istream& in, std::ostream& out)
     // Strict mode puts the structure stage between the passes and the output,
     // once, around the input file: inlined files write through it too.
     if (!ctx.options.strict || ctx.include_depth > 0) {
-        translate_lines(ctx, in, out);
+        translate_lines(ctx, in, out, nullptr);
         return;
     }
     StructureStage stage(ctx, out);
     StageStream staged(stage);
-    translate_lines(ctx, in, staged);
+    translate_lines(ctx, in, staged, &stage);
     staged.finish();
 }
 

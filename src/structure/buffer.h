@@ -34,9 +34,10 @@ struct Buffer {
     std::vector<Edit> edits;
     std::vector<Notice> notices;
 
+    // A token always lies within its line, so no bounds are checked here.
     std::string_view text(const Token& t) const
     {
-        return std::string_view(lines[t.line]).substr(t.begin, t.end - t.begin);
+        return std::string_view(lines[t.line].data() + t.begin, t.end - t.begin);
     }
     std::string_view text(std::size_t token) const { return text(tokens[token]); }
 

@@ -14,17 +14,22 @@ char closer_of(char c)
 
 } // namespace
 
-Code::Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t first, std::size_t last)
-    : buffer(buffer), all(all)
+Code::Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t first, std::size_t last,
+           CodeStorage& storage)
+    : buffer(buffer), all(all), index(storage.index), partners(storage.partners)
 {
+    std::vector<std::size_t>& positions = storage.index;
+    positions.clear();
     for (std::size_t i = first; i <= last && i < all.size(); ++i) {
         const TokenKind k = all[i].kind;
         if (k != TokenKind::Comment && k != TokenKind::Directive)
-            index.push_back(i);
+            positions.push_back(i);
     }
-    partners.assign(index.size(), no_position);
-    std::vector<std::size_t> open;
-    for (std::size_t pos = 0; pos < index.size(); ++pos) {
+    std::vector<std::size_t>& pairs = storage.partners;
+    pairs.assign(positions.size(), no_position);
+    std::vector<std::size_t>& open = storage.open;
+    open.clear();
+    for (std::size_t pos = 0; pos < positions.size(); ++pos) {
         if (kind(pos) != TokenKind::Punctuator || text(pos).size() != 1)
             continue;
         const char c = text(pos)[0];
@@ -37,8 +42,8 @@ Code::Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t firs
                 open.clear(); // mismatched: nothing before pairs any more
                 continue;
             }
-            partners[pos] = open.back();
-            partners[open.back()] = pos;
+            pairs[pos] = open.back();
+            pairs[open.back()] = pos;
             open.pop_back();
         }
     }

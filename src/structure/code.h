@@ -13,10 +13,19 @@ namespace vorn {
 
 inline constexpr std::size_t no_position = static_cast<std::size_t>(-1);
 
+// The vectors a Code fills, kept by their owner from one construct to the
+// next so that reading one allocates nothing.
+struct CodeStorage {
+    std::vector<std::size_t> index;
+    std::vector<std::size_t> partners;
+    std::vector<std::size_t> open;
+};
+
 class Code {
 public:
-    // The code tokens among all[first..last].
-    Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t first, std::size_t last);
+    // The code tokens among all[first..last], read into `storage`.
+    Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t first, std::size_t last,
+         CodeStorage& storage);
 
     std::size_t size() const { return index.size(); }
     const Token& token(std::size_t pos) const { return all[index[pos]]; }
@@ -43,8 +52,8 @@ public:
 
 private:
     const std::vector<Token>& all;
-    std::vector<std::size_t> index;
-    std::vector<std::size_t> partners;
+    const std::vector<std::size_t>& index;
+    const std::vector<std::size_t>& partners;
 };
 
 } // namespace vorn

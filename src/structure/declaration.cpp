@@ -5,6 +5,7 @@
 #include "structure/declaration.h"
 
 #include <array>
+#include <cstdint>
 #include <utility>
 
 namespace vorn {
@@ -18,29 +19,49 @@ struct KnownWord {
     Word word;
 };
 
+// Sorted by first character, which classify_word indexes.
 constexpr std::array<KnownWord, 61> known_words = {{
-    {"typedef", Word::Storage},         {"extern", Word::Storage},        {"static", Word::Storage},
-    {"auto", Word::Storage},            {"register", Word::Storage},      {"inline", Word::FunctionSpec},
-    {"__inline", Word::FunctionSpec},   {"__inline__", Word::FunctionSpec}, {"_Noreturn", Word::FunctionSpec},
-    {"const", Word::Qualifier},         {"volatile", Word::Qualifier},    {"restrict", Word::Qualifier},
-    {"__restrict", Word::Qualifier},    {"__restrict__", Word::Qualifier}, {"__const", Word::Qualifier},
-    {"__volatile", Word::Qualifier},    {"__volatile__", Word::Qualifier}, {"__extension__", Word::Qualifier},
-    {"_Atomic", Word::Qualifier},       {"far", Word::Qualifier},         {"near", Word::Qualifier},
-    {"__far", Word::Qualifier},         {"__near", Word::Qualifier},      {"void", Word::Type},
-    {"char", Word::Type},               {"short", Word::Type},            {"int", Word::Type},
-    {"long", Word::Type},               {"float", Word::Type},            {"double", Word::Type},
-    {"signed", Word::Type},             {"unsigned", Word::Type},         {"__signed__", Word::Type},
-    {"_Bool", Word::Type},              {"_Complex", Word::Type},         {"__int128", Word::Type},
-    {"struct", Word::Tag},              {"union", Word::Tag},             {"enum", Word::Tag},
-    {"__attribute__", Word::Attribute}, {"__attribute", Word::Attribute}, {"__declspec", Word::Attribute},
-    {"__asm__", Word::Attribute},       {"__asm", Word::Attribute},       {"asm", Word::Attribute},
-    {"_Alignas", Word::Attribute},      {"__typeof__", Word::Attribute},  {"typeof", Word::Attribute},
-    {"return", Word::Statement},        {"if", Word::Statement},          {"else", Word::Statement},
-    {"while", Word::Statement},         {"for", Word::Statement},         {"do", Word::Statement},
-    {"switch", Word::Statement},        {"case", Word::Statement},        {"default", Word::Statement},
-    {"goto", Word::Statement},          {"break", Word::Statement},       {"continue", Word::Statement},
-    {"sizeof", Word::Statement},
+    {"_Alignas", Word::Attribute}, {"_Atomic", Word::Qualifier}, {"_Bool", Word::Type},
+    {"_Complex", Word::Type}, {"_Noreturn", Word::FunctionSpec}, {"__asm", Word::Attribute},
+    {"__asm__", Word::Attribute}, {"__attribute", Word::Attribute}, {"__attribute__", Word::Attribute},
+    {"__const", Word::Qualifier}, {"__declspec", Word::Attribute}, {"__extension__", Word::Qualifier},
+    {"__far", Word::Qualifier}, {"__inline", Word::FunctionSpec}, {"__inline__", Word::FunctionSpec},
+    {"__int128", Word::Type}, {"__near", Word::Qualifier}, {"__restrict", Word::Qualifier},
+    {"__restrict__", Word::Qualifier}, {"__signed__", Word::Type}, {"__typeof__", Word::Attribute},
+    {"__volatile", Word::Qualifier}, {"__volatile__", Word::Qualifier}, {"asm", Word::Attribute},
+    {"auto", Word::Storage}, {"break", Word::Statement}, {"case", Word::Statement},
+    {"char", Word::Type}, {"const", Word::Qualifier}, {"continue", Word::Statement},
+    {"default", Word::Statement}, {"do", Word::Statement}, {"double", Word::Type},
+    {"else", Word::Statement}, {"enum", Word::Tag}, {"extern", Word::Storage},
+    {"far", Word::Qualifier}, {"float", Word::Type}, {"for", Word::Statement},
+    {"goto", Word::Statement}, {"if", Word::Statement}, {"inline", Word::FunctionSpec},
+    {"int", Word::Type}, {"long", Word::Type}, {"near", Word::Qualifier},
+    {"register", Word::Storage}, {"restrict", Word::Qualifier}, {"return", Word::Statement},
+    {"short", Word::Type}, {"signed", Word::Type}, {"sizeof", Word::Statement},
+    {"static", Word::Storage}, {"struct", Word::Tag}, {"switch", Word::Statement},
+    {"typedef", Word::Storage}, {"typeof", Word::Attribute}, {"union", Word::Tag},
+    {"unsigned", Word::Type}, {"void", Word::Type}, {"volatile", Word::Qualifier},
+    {"while", Word::Statement},
 }};
+
+// Where the words of each first character stand in known_words.
+struct Span {
+    std::uint8_t begin = 0;
+    std::uint8_t end = 0;
+};
+
+constexpr std::array<Span, 128> spans_by_first_char = [] {
+    std::array<Span, 128> spans{};
+    for (std::size_t i = 0; i < known_words.size(); ++i) {
+        Span& span = spans[static_cast<unsigned char>(known_words[i].text[0])];
+        if (span.end != 0 && span.end != i)
+            throw "known_words must be sorted by first character";
+        if (span.end == 0)
+            span.begin = static_cast<std::uint8_t>(i);
+        span.end = static_cast<std::uint8_t>(i + 1);
+    }
+    return spans;
+}();
 
 class Parser {
 public:
@@ -323,11 +344,12 @@ bool is_float_alone(const Code& code, std::size_t from, std::size_t to)
 
 Word classify_word(std::string_view word)
 {
-    if (word.empty() || word.size() > 13)
+    if (word.empty() || word.size() > 13 || static_cast<unsigned char>(word[0]) >= spans_by_first_char.size())
         return Word::Other;
-    for (const KnownWord& known : known_words) {
-        if (known.text == word)
-            return known.word;
+    const Span span = spans_by_first_char[static_cast<unsigned char>(word[0])];
+    for (std::size_t i = span.begin; i < span.end; ++i) {
+        if (known_words[i].text == word)
+            return known_words[i].word;
     }
     return Word::Other;
 }

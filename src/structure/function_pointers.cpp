@@ -26,6 +26,20 @@ bool starts_type_name(const Code& code, const Tables& tables, std::size_t pos)
     return w == Word::Type || w == Word::Tag || w == Word::Qualifier || tables.is_typedef(code.text(pos));
 }
 
+bool starts_type_name_or_name(const Code& code, const Tables& tables, std::size_t pos)
+{
+    return code.is_identifier(pos) && (classify_word(code.text(pos)) == Word::Other || starts_type_name(code, tables, pos));
+}
+
+bool has_inner_parenthesis(const Code& code, std::size_t open, std::size_t close)
+{
+    for (std::size_t pos = open + 1; pos < close; ++pos) {
+        if (code.is_punctuator(pos, '('))
+            return true;
+    }
+    return false;
+}
+
 // The lists of the type name between the "(" at `open` and its ")" `close`,
 // or nothing when that is no type name.
 std::vector<ParameterList> type_name_lists(const Code& code, const Tables& tables, std::size_t open,
@@ -156,8 +170,9 @@ void empty_type_name_lists(const Construct& c, Range range)
         if (!code.is_punctuator(pos, '('))
             continue;
         const std::size_t close = code.partner(pos);
-        if (close == no_position || close <= pos || close >= range.end)
-            continue;
+        if (close == no_position || close <= pos || close >= range.end || close < pos + 4
+            || !starts_type_name_or_name(code, c.tables, pos + 1) || !has_inner_parenthesis(code, pos, close))
+            continue; // no type name, or one without a list: "(int)", "(char *)"
         const std::vector<ParameterList> lists = type_name_lists(code, c.tables, pos, close);
         for (const ParameterList& list : lists)
             empty_parameter_list(code, c.buffer, list);

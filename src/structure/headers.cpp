@@ -121,7 +121,7 @@ void write_names(const Construct& c, const ParameterList& own, const std::vector
     if (open.line == close.line) {
         std::string names = " ";
         for (std::size_t i = 0; i < params.size(); ++i)
-            names += (i > 0 ? ", " : "") + parameter_name(code, params[i]);
+            names.append(i > 0 ? ", " : "").append(parameter_name(code, params[i]));
         c.buffer.edit(open.line, open.end, close.begin, names + " ");
         return;
     }
@@ -156,6 +156,14 @@ void write_names(const Construct& c, const ParameterList& own, const std::vector
     }
 }
 
+// The text between newlines, so that it stands on lines of its own.
+std::string on_lines_of_their_own(const std::string& text)
+{
+    std::string result(1, '\n');
+    result.append(text).append(1, '\n');
+    return result;
+}
+
 // Writes the declarations after the ")" and what stands after it on its
 // line (an attribute, a comment), or, when the "{" is on that line, between
 // them.
@@ -172,7 +180,7 @@ void write_declarations(const Construct& c, const std::string& declarations)
             if (code.all_tokens()[i].line == b.line)
                 start = code.all_tokens()[i].end;
         }
-        c.buffer.edit(b.line, start, b.begin, "\n" + declarations + "\n");
+        c.buffer.edit(b.line, start, b.begin, on_lines_of_their_own(declarations));
         return;
     }
     // Right after the header's last line, unless a comment runs on from it.
@@ -184,11 +192,11 @@ void write_declarations(const Construct& c, const std::string& declarations)
     }
     const std::size_t end = c.buffer.lines[last.line].size();
     if (!comment_runs_on)
-        c.buffer.edit(last.line, end, end, "\n" + declarations);
+        c.buffer.edit(last.line, end, end, std::string(1, '\n').append(declarations));
     else if (is_blank(std::string_view(c.buffer.lines[b.line]).substr(0, b.begin)))
         c.buffer.edit(b.line, 0, b.begin, declarations + "\n");
     else
-        c.buffer.edit(b.line, b.begin, b.begin, "\n" + declarations + "\n");
+        c.buffer.edit(b.line, b.begin, b.begin, on_lines_of_their_own(declarations));
 }
 
 // Empties the lists of the declarator that are not the function's own list
@@ -242,7 +250,7 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
             declarations += '\n';
         declarations += text_with_empty_lists(c.code, p.range, p.declaration.declarators.front().lists) + ';';
         for (std::size_t i : p.comments)
-            declarations += " " + std::string(c.buffer.text(c.code.all_tokens()[i]));
+            declarations.append(" ").append(c.buffer.text(c.code.all_tokens()[i]));
         if (p.declaration.float_type && p.declaration.declarators.front().plain)
             float_parameters.push_back(parameter_name(c.code, p));
     }

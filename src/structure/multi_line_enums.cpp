@@ -35,7 +35,9 @@ std::string value_text(const Value& value)
         return std::to_string(value.offset);
     if (value.offset == 0)
         return value.base;
-    return "(" + value.base + " + " + std::to_string(value.offset) + ")";
+    std::string text = "(";
+    text.append(value.base).append(" + ").append(std::to_string(value.offset)).append(")");
+    return text;
 }
 
 Value next_value(Value value)
@@ -150,11 +152,16 @@ std::unordered_map<std::size_t, std::vector<std::string>> define_lines(const Cod
                        earlier != known.end()) {
                 running = earlier->second;
             } else {
-                running = Value{"(" + text_with_empty_lists(code, m.initializer, {}) + ")", 0};
+                std::string base = "(";
+                base += text_with_empty_lists(code, m.initializer, {});
+                base += ')';
+                running = Value{std::move(base), 0};
             }
         }
         const std::string_view name = code.text(m.name);
-        by_line[code.token(m.name).line].push_back("#define " + std::string(name) + ' ' + value_text(running));
+        std::string define = "#define ";
+        define.append(name).append(1, ' ').append(value_text(running));
+        by_line[code.token(m.name).line].push_back(std::move(define));
         known.insert_or_assign(name, running);
         running = next_value(running);
     }
@@ -232,7 +239,7 @@ void write_lines(const Construct& c, const std::unordered_map<std::size_t, std::
         }
         if (!lc.on_line.empty()) {
             if (last_is_define)
-                out.back() += " " + lc.on_line;
+                out.back().append(" ").append(lc.on_line);
             else
                 add(indentation(text) + lc.on_line, false);
         }
@@ -240,7 +247,7 @@ void write_lines(const Construct& c, const std::unordered_map<std::size_t, std::
             add(declaration, false);
         if (!lc.to_below.empty()) {
             if (!out.empty() && !last_is_define)
-                out.back() += " " + lc.to_below;
+                out.back().append(" ").append(lc.to_below);
             else
                 add(indentation(text) + lc.to_below, false);
         }
@@ -249,11 +256,13 @@ void write_lines(const Construct& c, const std::unordered_map<std::size_t, std::
         if (is_blank(std::string_view(text).substr(0, begin)))
             begin = 0;
         std::string replacement;
-        for (std::size_t i = 0; i < out.size(); ++i)
-            replacement += (i > 0 ? "\n" : "") + out[i];
-        const bool starts_with_define = !out.empty() && out.front().starts_with("#define");
-        if (begin > 0 && starts_with_define)
-            replacement.insert(0, "\n"); // a directive must begin its line
+        if (begin > 0 && !out.empty() && out.front().starts_with("#define"))
+            replacement = "\n"; // a directive must begin its line
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (i > 0)
+                replacement += '\n';
+            replacement += out[i];
+        }
         if (end < text.size() && !is_blank(std::string_view(text).substr(end)) && last_is_define)
             replacement += '\n';
         c.buffer.edit(line, begin, end, std::move(replacement));

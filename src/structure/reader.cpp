@@ -19,7 +19,7 @@ constexpr std::size_t max_conditionals = 256;
 bool is_punctuator(const Buffer& b, std::size_t i, char c)
 {
     const Token& t = b.tokens[i];
-    return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && b.lines[t.line][t.begin] == c;
+    return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && b.lines[t.line].data()[t.begin] == c;
 }
 
 bool is_attribute_word(std::string_view word)
@@ -84,7 +84,7 @@ void DeclarationReader::token(const Buffer& buffer, std::size_t index, PieceSink
         return;
     if (t.kind == TokenKind::Directive) {
         if (!t.continued)
-            directive(buffer, index, sink);
+            directive(buffer.text(t), t.line, sink);
         return;
     }
     if (!open) {
@@ -102,10 +102,10 @@ void DeclarationReader::token(const Buffer& buffer, std::size_t index, PieceSink
 
 void DeclarationReader::punctuator(const Buffer& buffer, std::size_t index, PieceSink& sink)
 {
-    const std::string_view p = buffer.text(index);
-    if (p.size() != 1)
+    const Token& t = buffer.tokens[index];
+    if (t.end - t.begin != 1)
         return;
-    const char c = p[0];
+    const char c = buffer.lines[t.line].data()[t.begin];
     if (c == '(' || c == '[') {
         ++nest;
         return;
@@ -240,9 +240,9 @@ BraceKind DeclarationReader::kind_of_brace(const Buffer& buffer, std::size_t bra
     return BraceKind::Body;
 }
 
-void DeclarationReader::directive(const Buffer& buffer, std::size_t index, PieceSink& sink)
+void DeclarationReader::directive(std::string_view text, std::size_t line, PieceSink& sink)
 {
-    const std::string_view name = directive_name(buffer.text(index));
+    const std::string_view name = directive_name(text);
     if (name == "if" || name == "ifdef" || name == "ifndef") {
         if (conditionals.size() >= max_conditionals) {
             ++untracked_conditionals;
@@ -276,7 +276,7 @@ void DeclarationReader::directive(const Buffer& buffer, std::size_t index, Piece
         Conditional& c = conditionals.back();
         if (c.seen_else) {
             if (braces.size() != c.first_branch.size())
-                sink.warn_at(index, "#if branches leave different brace depths");
+                sink.warn_on_line(line, "#if branches leave different brace depths");
             braces = std::move(c.first_branch);
             nest = c.nest_first_branch;
             enum_nest = c.enum_nest_first_branch;

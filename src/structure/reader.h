@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "structure/buffer.h"
@@ -58,7 +59,8 @@ struct Piece {
 class PieceSink {
 public:
     virtual void piece(const Piece& piece) = 0;
-    virtual void warn_at(std::size_t token, std::string message) = 0;
+    // A warning about the construct that begins on held line `line`.
+    virtual void warn_on_line(std::size_t line, std::string message) = 0;
 
 protected:
     ~PieceSink() = default;
@@ -72,6 +74,9 @@ public:
 
     // Reads buffer.tokens from `from` on.
     void read(const Buffer& buffer, std::size_t from, PieceSink& sink);
+    // Follows the directive `text`, held line `line`, when it was not
+    // tokenized: a conditional restores or checks the braces.
+    void directive(std::string_view text, std::size_t line, PieceSink& sink);
 
     // True while a piece has begun and not ended.
     bool piece_open() const { return open; }
@@ -82,6 +87,12 @@ public:
     // The held tokens are about to be dropped: forget the open piece, which
     // is then never handed on, but follow its braces to its end.
     void drop_tokens();
+
+    // True when no piece is open and the next one starts afresh or declares
+    // a K&R parameter: a line of whole, plain pieces then changes nothing.
+    bool at_rest() const { return !open && next_lead != Lead::Declarators; }
+    // True while the pieces declare the parameters of a K&R header.
+    bool in_kr_parameters() const { return next_lead == Lead::KrParameters; }
 
     // Says what the next pieces go on with (the stage knows a K&R header).
     void set_lead(Lead lead) { next_lead = lead; }
@@ -105,7 +116,6 @@ private:
     };
 
     void token(const Buffer& buffer, std::size_t index, PieceSink& sink);
-    void directive(const Buffer& buffer, std::size_t index, PieceSink& sink);
     void punctuator(const Buffer& buffer, std::size_t index, PieceSink& sink);
     void end_piece(std::size_t index, char end, BraceKind opens, PieceSink& sink);
     BraceKind kind_of_brace(const Buffer& buffer, std::size_t brace) const;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "driver/text.h"
+#include "structure/chars.h"
 #include "structure/code.h"
 #include "structure/declaration.h"
 #include "structure/structure.h"
@@ -17,36 +17,91 @@ namespace vorn {
 
 namespace {
 
-// True when the piece holds something a rewrite may change or learn from:
-// a "(", a second string literal or one beside a name, or one of a few
-// words.
-bool worth_reading(const Buffer& buffer, const Piece& piece, bool tracking_floats)
+bool is_attribute_word(std::string_view word)
 {
+    return word.starts_with("__attribute") || word == "__declspec";
+}
+
+// What a piece holds that the rewrites look for; most pieces hold none of it.
+struct Triggers {
+    bool list = false;        // a "(" with something in it: a declaration's list, a cast
+    bool nested = false;      // a "(" inside another: a type name with a list
+    bool strings = false;     // a second literal, or one beside a name
+    bool newer = false;       // inline, __inline, restrict, long, _Bool
+    bool enumeration = false; // enum
+    bool learn = false;       // typedef or float: names to learn
+    bool float_use = false;   // "&" or sizeof while float parameters are in scope
+
+    bool any() const { return list || strings || newer || enumeration || learn || float_use; }
+};
+
+Triggers triggers_of(const Buffer& buffer, const Piece& piece, bool tracking_floats)
+{
+    Triggers t;
     std::size_t strings = 0;
+    std::size_t depth = 0;
     TokenKind previous = TokenKind::Punctuator;
+    // The parentheses of an attribute hold no list to empty: "__attribute__ ((pure))".
+    bool attribute_next = false;
+    std::size_t attribute_depth = 0;
     for (std::size_t i = piece.first; i <= piece.last; ++i) {
-        const Token& t = buffer.tokens[i];
-        if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive)
+        const Token& token = buffer.tokens[i];
+        if (token.kind == TokenKind::Comment || token.kind == TokenKind::Directive)
             continue;
-        const bool beside = (t.kind == TokenKind::String && previous == TokenKind::Identifier)
-                            || (t.kind == TokenKind::Identifier && previous == TokenKind::String);
-        previous = t.kind;
-        if (beside || (t.kind == TokenKind::String && ++strings == 2))
-            return true;
-        if (t.kind == TokenKind::Punctuator && buffer.text(t) == "(")
-            return true;
-        if (t.kind == TokenKind::Identifier) {
-            const std::string_view w = buffer.text(t);
-            if (w == "typedef" || w == "float" || w == "inline" || w == "__inline" || w == "restrict"
-                || w == "long" || w == "_Bool" || w == "enum")
-                return true;
-            if (tracking_floats && w == "sizeof")
-                return true;
+        const std::string_view text = buffer.text(token);
+        if (token.kind == TokenKind::Punctuator && (attribute_next || attribute_depth > 0)) {
+            if (text == "(")
+                ++attribute_depth;
+            else if (text == ")" && attribute_depth > 0)
+                --attribute_depth;
+            attribute_next = false;
+            previous = token.kind;
+            continue;
         }
-        if (tracking_floats && t.kind == TokenKind::Punctuator && buffer.text(t) == "&")
-            return true;
+        attribute_next = token.kind == TokenKind::Identifier && is_attribute_word(text);
+        if (token.kind == TokenKind::String) {
+            if (++strings == 2 || previous == TokenKind::Identifier)
+                t.strings = true;
+        } else if (token.kind == TokenKind::Identifier) {
+            if (previous == TokenKind::String)
+                t.strings = true;
+            switch (text[0]) { // most names begin with none of these letters
+            case 'i':
+            case 'r':
+            case 'l':
+            case '_':
+                t.newer = t.newer || text == "inline" || text == "__inline" || text == "restrict" || text == "long"
+                          || text == "_Bool";
+                break;
+            case 'e':
+                t.enumeration = t.enumeration || text == "enum";
+                break;
+            case 't':
+            case 'f':
+                t.learn = t.learn || text == "typedef" || text == "float";
+                break;
+            case 's':
+                t.float_use = t.float_use || (tracking_floats && text == "sizeof");
+                break;
+            default:
+                break;
+            }
+        } else if (token.kind == TokenKind::Punctuator && text.size() == 1) {
+            if (text[0] == '(') {
+                // "()" changes nothing; a "(" with something in it may.
+                if (i < piece.last && buffer.text(buffer.tokens[i + 1]) != ")")
+                    t.list = true;
+                if (depth++ > 0)
+                    t.nested = true;
+            } else if (text[0] == ')' && depth > 0) {
+                --depth;
+            } else if (text[0] == '&' && tracking_floats) {
+                t.float_use = true;
+            }
+        }
+        previous = token.kind;
     }
-    return piece.enum_list;
+    return t;
 }
 
 // The code positions before the piece's last token when that token ends
@@ -58,9 +113,89 @@ std::size_t content_end(const Code& code, const Piece& piece)
 
 std::size_t skip_blanks(std::string_view text, std::size_t pos)
 {
-    while (pos < text.size() && is_white(text[pos]))
+    while (pos < text.size() && is_blank_char(text[pos]))
         ++pos;
     return pos;
+}
+
+// Where the body of the #define on `line` begins, after its name and its
+// parameters; npos when the line is no #define.
+std::size_t define_body_start(std::string_view line)
+{
+    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1); // past the '#'
+    if (pos + 6 >= line.size() || line.compare(pos, 6, "define") != 0 || !is_blank_char(line[pos + 6]))
+        return std::string::npos;
+    pos = skip_blanks(line, pos + 6);
+    while (pos < line.size() && is_name_char(line[pos]))
+        ++pos;
+    if (pos < line.size() && line[pos] == '(') {
+        pos = line.find(')', pos);
+        if (pos != std::string::npos)
+            ++pos;
+    }
+    return pos;
+}
+
+// True when a word can begin what a rewrite looks at: a keyword of a
+// declaration or a typedef name.
+bool is_declaration_word(std::string_view word, const Tables& tables)
+{
+    const Word w = classify_word(word);
+    return w == Word::Storage || w == Word::Type || w == Word::Tag || w == Word::Qualifier
+           || w == Word::FunctionSpec || tables.is_typedef(word);
+}
+
+// True when a #define body can need a rewrite: it holds a literal or one of
+// the newer keywords, begins like a declaration, or has a "(" before a type
+// name. Most bodies are numbers, names and calls.
+bool may_need_rewriting(std::string_view body, const Tables& tables)
+{
+    const std::size_t n = body.size();
+    bool first_word = true;
+    bool after_paren = false;
+    for (std::size_t i = 0; i < n;) {
+        const char c = body[i];
+        const CharClass k = class_of(c);
+        if (c == '"')
+            return true;
+        if (k == CharClass::Letter) {
+            std::size_t j = i + 1;
+            while (j < n && is_name_char(body[j]))
+                ++j;
+            const std::string_view word = body.substr(i, j - i);
+            const bool newer_keyword = (c == 'i' || c == 'r' || c == 'l' || c == '_')
+                                       && (word == "inline" || word == "__inline" || word == "restrict"
+                                           || word == "long" || word == "_Bool");
+            if (newer_keyword)
+                return true;
+            if (!first_word && !after_paren) {
+                i = j;
+                continue;
+            }
+            const std::size_t next = skip_blanks(body, j);
+            const bool declarator_next = next < n && (body[next] == '*' || is_name_char(body[next]));
+            const bool pointer_list_next = next + 1 < n && body[next] == '('
+                                           && body[skip_blanks(body, next + 1)] == '*';
+            if ((first_word || after_paren)
+                && (is_declaration_word(word, tables) || pointer_list_next || (first_word && declarator_next)))
+                return true;
+            first_word = after_paren = false;
+            i = j;
+            continue;
+        }
+        if (k == CharClass::Digit) {
+            while (i < n && is_name_char(body[i]))
+                ++i;
+            first_word = after_paren = false;
+            continue;
+        }
+        if (k != CharClass::Blank) {
+            after_paren = c == '(';
+            first_word = false;
+        }
+        ++i;
+    }
+    return false;
 }
 
 bool has_type_word(const Code& code, const Tables& tables, const ParameterList& list)
@@ -77,24 +212,53 @@ bool has_type_word(const Code& code, const Tables& tables, const ParameterList& 
 
 } // namespace
 
+DirectiveNeed Rewriter::need_of(std::string_view line) const
+{
+    if (line.empty() || line.back() == '\\' || line.find("/*") != std::string_view::npos)
+        return DirectiveNeed::Tokens; // it goes on, or a comment may
+    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1);
+    std::size_t end = pos;
+    while (end < line.size() && is_name_char(line[end]))
+        ++end;
+    const std::string_view name = line.substr(pos, end - pos);
+    if (name == "if" || name == "ifdef" || name == "ifndef" || name == "else" || name == "elif" || name == "endif")
+        return DirectiveNeed::Reader;
+    if (name != "define")
+        return DirectiveNeed::Nothing;
+    const std::size_t body = define_body_start(line);
+    return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
+                                                                                         : DirectiveNeed::Tokens;
+}
+
 void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
 {
     if (!float_parameters.empty() && reader.depth() < float_depth)
         float_parameters.clear();
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
-    if (!worth_reading(buffer, piece, tracking)) {
+    const Triggers t = triggers_of(buffer, piece, tracking);
+    if (!t.any()) {
         if (piece.end == '{' && piece.opens == BraceKind::Body)
             enter_body(piece);
         return;
     }
-    const Code code(buffer, buffer.tokens, piece.first, piece.last);
+    const Code code(buffer, buffer.tokens, piece.first, piece.last, piece_code);
     const Construct c{code, buffer, tables, options, buffer.tokens[piece.first].line};
     const Range content{0, content_end(code, piece)};
-    rewrite_newer_keywords(c, content);
-    join_strings(c, content);
-    empty_type_name_lists(c, content);
-    if (options.convert_enums)
+    if (t.newer)
+        rewrite_newer_keywords(c, content);
+    if (t.strings)
+        join_strings(c, content);
+    if (t.nested)
+        empty_type_name_lists(c, content);
+    if (t.enumeration && options.convert_enums)
         convert_enumerations(c);
+    if (!t.list && !t.learn && !t.enumeration) {
+        if (tracking && t.float_use)
+            check_float_uses(c);
+        if (piece.end == '{' && piece.opens == BraceKind::Body)
+            enter_body(piece);
+        return;
+    }
 
     switch (piece.lead) {
     case Lead::Declarators:
@@ -110,7 +274,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
             statement(c, piece);
         break;
     }
-    if (tracking)
+    if (tracking && t.float_use)
         check_float_uses(c);
     if (piece.end == '{' && piece.opens == BraceKind::Body)
         enter_body(piece);
@@ -122,10 +286,11 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
 
 void Rewriter::directive(std::size_t first, std::size_t last)
 {
-    std::vector<Token> body;
+    std::vector<Token>& body = define_tokens;
+    body.clear();
     if (!define_body(first, last, body) || body.empty())
         return;
-    const Code code(buffer, body, 0, body.size() - 1);
+    const Code code(buffer, body, 0, body.size() - 1, define_code);
     const Construct c{code, buffer, tables, options, buffer.tokens[first].line};
     const Range all{0, code.size()};
     rewrite_newer_keywords(c, all);
@@ -145,19 +310,14 @@ void Rewriter::directive(std::size_t first, std::size_t last)
 bool Rewriter::define_body(std::size_t first, std::size_t last, std::vector<Token>& body) const
 {
     const std::string& head = buffer.lines[buffer.tokens[first].line];
-    std::size_t pos = skip_blanks(head, 0);
-    pos = skip_blanks(head, pos + 1); // the '#'
-    if (std::string_view(head).substr(pos, 6) != "define" || pos + 6 >= head.size() || !is_white(head[pos + 6]))
+    std::size_t pos = define_body_start(head);
+    if (pos == std::string::npos)
         return false;
-    pos = skip_blanks(head, pos + 6);
-    while (pos < head.size() && is_ident_char(head[pos]))
-        ++pos;
-    if (pos < head.size() && head[pos] == '(') {
-        pos = head.find(')', pos);
-        if (pos == std::string::npos)
-            return false;
-        ++pos;
-    }
+    bool worth_reading = false;
+    for (std::size_t i = first; i <= last && !worth_reading; ++i)
+        worth_reading = may_need_rewriting(std::string_view(buffer.lines[buffer.tokens[i].line]).substr(i == first ? pos : 0), tables);
+    if (!worth_reading)
+        return false;
     for (std::size_t i = first; i <= last; ++i) {
         const Token& t = buffer.tokens[i];
         const std::string& text = buffer.lines[t.line];
@@ -281,7 +441,9 @@ void Rewriter::check_float_uses(const Construct& c)
             continue;
         for (const std::string& name : float_parameters) {
             if (code.text(operand) == name)
-                c.warn("Address or size of float parameter " + name + ": a K&R definition receives it as double");
+                c.warn(std::string("Address or size of float parameter ")
+                           .append(name)
+                           .append(": a K&R definition receives it as double"));
         }
     }
 }

@@ -10,12 +10,20 @@
 
 #include "driver/translator.h"
 #include "structure/buffer.h"
+#include "structure/code.h"
 #include "structure/declaration.h"
 #include "structure/reader.h"
 #include "structure/structure.h"
 #include "structure/tables.h"
 
 namespace vorn {
+
+// What a directive line needs of the stage.
+enum class DirectiveNeed : unsigned char {
+    Nothing, // written as it stands
+    Reader,  // a conditional, which the reader follows from its text
+    Tokens,  // a #define a rewrite may change, or a line a comment or the next line goes on from
+};
 
 class Rewriter {
 public:
@@ -29,6 +37,10 @@ public:
     void piece(const Piece& piece, DeclarationReader& reader);
     // Rewrites the directive whose lines are the tokens first to last.
     void directive(std::size_t first, std::size_t last);
+    // What the directive `line` needs, when no construct is held around it.
+    DirectiveNeed need_of(std::string_view line) const;
+    // True while the uses of float parameters in a body are looked for.
+    bool tracking_floats() const { return !float_parameters.empty(); }
 
 private:
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
@@ -45,6 +57,9 @@ private:
     std::vector<std::string> pending_floats; // float parameters of the header being read
     std::vector<std::string> float_parameters; // those of the body being read
     std::size_t float_depth = 0;             // braces open inside that body
+    CodeStorage piece_code;                  // what the Code of a piece is read into
+    CodeStorage define_code;                 // the same for a #define body
+    std::vector<Token> define_tokens;        // the tokens of a #define body
 };
 
 } // namespace vorn

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "structure/buffer.h"
+#include "structure/chars.h"
 #include "structure/reader.h"
 #include "structure/rewrite.h"
 #include "structure/tables.h"
@@ -23,32 +25,153 @@ namespace {
 constexpr std::size_t max_held_lines = 1000;
 constexpr std::size_t max_held_bytes = 1 << 20;
 
+// Emptied line strings kept for reuse, so that a line allocates nothing;
+// a long line's room is given back.
+constexpr std::size_t max_spare_lines = 64;
+constexpr std::size_t max_spare_capacity = 4096;
+
+// Gathered output is written in pieces of about this size.
+constexpr std::size_t output_piece = 1 << 16;
+
+// When the diagnostics have a stream of their own, finished lines are
+// written a few dozen at a time rather than one by one.
+constexpr std::size_t batch_lines = 32;
+constexpr std::size_t batch_bytes = 1 << 14;
+
 // Where a held line came from, for diagnostics.
 struct Origin {
     std::int64_t line_number = 0;
     std::size_t name = 0; // index into the held file names
 };
 
+// True when a word on a line of whole pieces asks for a rewrite: one to
+// delete, one to warn about, one to learn (a typedef name; a float
+// parameter of a K&R header).
+bool is_trigger_word(std::string_view word, std::string_view rest, bool kr_parameters)
+{
+    switch (word[0]) {
+    case 't':
+        return word == "typedef";
+    case 'f':
+        return kr_parameters && word == "float";
+    case 'i':
+        return word == "inline";
+    case 'r':
+        return word == "restrict";
+    case '_':
+        return word == "__inline" || word == "_Bool";
+    case 'l': {
+        if (word != "long")
+            return false;
+        std::size_t i = 0;
+        while (i < rest.size() && is_blank_char(rest[i]))
+            ++i;
+        return rest.substr(i).starts_with("long"); // long long
+    }
+    default:
+        return false;
+    }
+}
+
+// Where a line of whole, plain pieces leaves the lexer, or nothing when the
+// line is no such line. It begins in code with no piece open and ends every
+// piece it begins: its code ends with ";" (or, in a list cut at commas,
+// ","), before a comment that may run on. It holds no brace, literal,
+// directive, list with something in it, or word a rewrite looks for.
+// "extern int f () __THROW;" is one; "int f(int a);" is not.
+std::optional<LexState> plain_line_end(std::string_view text, Scope scope, bool kr_parameters)
+{
+    const bool cut_at_commas = scope == Scope::Initializer || scope == Scope::EnumList;
+    char last = 0; // the last code character, 0 while there is none
+    auto ended = [&] { return last == 0 || last == ';' || (last == ',' && cut_at_commas); };
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = text[i];
+        switch (class_of(c)) {
+        case CharClass::Blank:
+            continue;
+        case CharClass::Letter: {
+            std::size_t j = i + 1;
+            while (j < n && is_name_char(text[j]))
+                ++j;
+            if (is_trigger_word(text.substr(i, j - i), text.substr(j), kr_parameters))
+                return std::nullopt;
+            i = j - 1;
+            last = 'a';
+            continue;
+        }
+        case CharClass::Digit:
+            last = '0';
+            continue;
+        case CharClass::Other:
+            break;
+        }
+        switch (c) {
+        case '"':
+        case '\'':
+        case '{':
+        case '}':
+        case '#':
+        case '\\':
+            return std::nullopt;
+        case '/':
+            if (i + 1 < n && text[i + 1] == '/')
+                return ended() ? std::optional<LexState>(LexState::Code) : std::nullopt;
+            if (i + 1 < n && text[i + 1] == '*') {
+                const std::size_t close = text.find("*/", i + 2);
+                if (close == std::string_view::npos)
+                    return ended() ? std::optional<LexState>(LexState::InBlockComment) : std::nullopt;
+                i = close + 1;
+                continue;
+            }
+            break;
+        case '(': {
+            std::size_t j = i + 1;
+            while (j < n && is_blank_char(text[j]))
+                ++j;
+            if (j == n || text[j] != ')')
+                return std::nullopt;
+            i = j;
+            last = ')';
+            continue;
+        }
+        default:
+            break;
+        }
+        last = c;
+    }
+    return ended() ? std::optional<LexState>(LexState::Code) : std::nullopt;
+}
+
+bool is_blank_text(std::string_view text)
+{
+    for (char c : text) {
+        if (!is_blank_char(c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class StructureStage::Impl final : public PieceSink {
 public:
     Impl(Context& ctx, std::ostream& out)
-        : ctx(ctx), out(out), reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
+        : ctx(ctx), out(out), reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer),
+          gather_output(&out != &ctx.messages)
     {
     }
 
-    void push(std::string line);
+    void push(std::string& line);
+    void push_copy(const std::string& text, const std::string& tail);
     void finish();
 
     void piece(const Piece& piece) override { rewriter.piece(piece, reader); }
-    void warn_at(std::size_t token, std::string message) override
-    {
-        buffer.warn(buffer.tokens[token].line, std::move(message));
-    }
+    void warn_on_line(std::size_t line, std::string message) override { buffer.warn(line, std::move(message)); }
 
 private:
     bool holding() const { return reader.piece_held() || lex == LexState::InDirective; }
+    bool needs_nothing(std::size_t index);
     void directives(std::size_t from);
     void cut();
     void flush();
@@ -58,42 +181,130 @@ private:
         std::vector<Notice>::const_iterator notice;
     };
     void write_line(std::size_t index, Cursor& cursor);
+    void emit(const std::string& line);
 
     Context& ctx;
     std::ostream& out;
     Tables tables;
     Buffer buffer;
     std::vector<Origin> origins;
-    std::vector<std::string> names; // file names of the held lines
+    std::vector<std::string> names; // file names of the held lines; the last stays
+    std::vector<std::string> spare; // emptied strings whose room the next lines reuse
     std::size_t held_bytes = 0;
     LexState lex = LexState::Code;
     DeclarationReader reader;
     Rewriter rewriter;
     std::int64_t written = 0; // output lines written so far
+    bool gather_output;       // the diagnostics have a stream of their own
+    std::string pending_output; // gathered lines not yet written
 };
 
-void StructureStage::Impl::push(std::string line)
+void StructureStage::Impl::push(std::string& line)
 {
     const std::size_t index = buffer.lines.size();
     if (names.empty() || names.back() != ctx.file.message_file_name)
         names.push_back(ctx.file.message_file_name);
     origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
     held_bytes += line.size();
-    buffer.lines.push_back(std::move(line));
+    if (spare.empty()) {
+        buffer.lines.emplace_back();
+    } else {
+        buffer.lines.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    buffer.lines.back().swap(line);
 
-    const std::size_t from = buffer.tokens.size();
-    tokenize_line(buffer.lines.back(), index, lex, buffer.tokens);
-    directives(from);
-    reader.read(buffer, from, *this);
-    if (!holding())
+    if (!needs_nothing(index)) {
+        const std::size_t from = buffer.tokens.size();
+        tokenize_line(buffer.lines.back(), index, lex, buffer.tokens);
+        directives(from);
+        reader.read(buffer, from, *this);
+    }
+    if (holding()) {
+        if (buffer.lines.size() > max_held_lines || held_bytes > max_held_bytes)
+            cut();
+    } else if (!gather_output || buffer.lines.size() >= batch_lines || held_bytes >= batch_bytes) {
         flush();
-    else if (buffer.lines.size() > max_held_lines || held_bytes > max_held_bytes)
-        cut();
+    }
+}
+
+// Most lines need no tokens: blank lines, the lines of a comment, whole
+// plain statements and declarations, directives that are no #define to
+// rewrite (a conditional goes to the reader as text). Their tokens would
+// change nothing, so they are only held or written, and the lexer's state
+// is carried past them here. Around a held construct only blank lines are
+// let through: its rewrites need the tokens of all its other lines.
+bool StructureStage::Impl::needs_nothing(std::size_t index)
+{
+    const std::string_view line = buffer.lines[index];
+    std::size_t first = 0;
+    while (first < line.size() && is_blank_char(line[first]))
+        ++first;
+    if (first == line.size())
+        return lex == LexState::Code || lex == LexState::InBlockComment;
+    if (reader.piece_held())
+        return false;
+    if (lex == LexState::InBlockComment) {
+        const std::size_t close = line.find("*/", first);
+        if (close == std::string_view::npos)
+            return true;
+        if (!is_blank_text(line.substr(close + 2)))
+            return false;
+        lex = LexState::Code;
+        return true;
+    }
+    if (lex != LexState::Code)
+        return false;
+    if (line[first] == '#') {
+        const DirectiveNeed need = rewriter.need_of(line);
+        if (need == DirectiveNeed::Reader)
+            reader.directive(line, index, *this);
+        return need != DirectiveNeed::Tokens;
+    }
+    if (!reader.at_rest() || rewriter.tracking_floats())
+        return false;
+    const std::optional<LexState> end = plain_line_end(line, reader.scope(), reader.in_kr_parameters());
+    if (!end)
+        return false;
+    lex = *end;
+    return true;
+}
+
+void StructureStage::Impl::push_copy(const std::string& text, const std::string& tail)
+{
+    std::string line;
+    if (!spare.empty()) {
+        line.swap(spare.back());
+        spare.pop_back();
+    }
+    line.assign(text).append(tail);
+    push(line);
+    if (spare.size() < max_spare_lines && line.capacity() > 0 && line.capacity() <= max_spare_capacity)
+        spare.push_back(std::move(line));
 }
 
 void StructureStage::Impl::finish()
 {
     flush();
+    out << pending_output;
+    pending_output.clear();
+}
+
+// Writes one line. When the diagnostics go to a stream of their own, lines
+// are gathered and written in large pieces; when they share the output, each
+// line is written at once, so that they stay in order.
+void StructureStage::Impl::emit(const std::string& line)
+{
+    if (!gather_output) {
+        out << line << '\n';
+        return;
+    }
+    pending_output += line;
+    pending_output += '\n';
+    if (pending_output.size() >= output_piece) {
+        out << pending_output;
+        pending_output.clear();
+    }
 }
 
 // Hands each directive that ends among the new tokens to the rewriter, with
@@ -130,7 +341,7 @@ void StructureStage::Impl::flush()
     reader.drop_tokens();
     if (buffer.edits.empty() && buffer.notices.empty()) {
         for (const std::string& line : buffer.lines)
-            out << line << '\n';
+            emit(line);
         written += static_cast<std::int64_t>(buffer.lines.size());
     } else {
         // Outer edits first, so that an edit inside one already made is dropped.
@@ -147,12 +358,21 @@ void StructureStage::Impl::flush()
         for (std::size_t i = 0; i < buffer.lines.size(); ++i)
             write_line(i, cursor);
     }
+    for (std::string& line : buffer.lines) {
+        if (spare.size() < max_spare_lines && line.capacity() <= max_spare_capacity) {
+            line.clear();
+            spare.push_back(std::move(line));
+        }
+    }
     buffer.lines.clear();
     buffer.tokens.clear();
     buffer.edits.clear();
     buffer.notices.clear();
     origins.clear();
-    names.clear();
+    if (names.size() > 1) {
+        names.front().swap(names.back());
+        names.resize(1);
+    }
     held_bytes = 0;
 }
 
@@ -167,7 +387,7 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     auto& edit = cursor.edit;
     const auto edits_end = buffer.edits.cend();
     if (edit == edits_end || edit->line != index) {
-        out << line << '\n';
+        emit(line);
         ++written;
         return;
     }
@@ -183,7 +403,7 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     result.append(line, copied);
     const std::int64_t first = written + 1;
     written += 1 + static_cast<std::int64_t>(std::count(result.begin(), result.end(), '\n'));
-    out << result << '\n';
+    emit(result);
     if (ctx.stage_report != nullptr)
         ctx.stage_report->rewritten.push_back(StageReport::Range{first, written});
 }
@@ -192,9 +412,14 @@ StructureStage::StructureStage(Context& ctx, std::ostream& out) : impl(std::make
 
 StructureStage::~StructureStage() = default;
 
-void StructureStage::push(std::string line)
+void StructureStage::push(std::string& line)
 {
-    impl->push(std::move(line));
+    impl->push(line);
+}
+
+void StructureStage::push_copy(const std::string& text, const std::string& tail)
+{
+    impl->push_copy(text, tail);
 }
 
 void StructureStage::finish()
@@ -215,7 +440,7 @@ void StageStream::finish()
 void StageStream::LineBuffer::finish()
 {
     if (!line.empty())
-        stage.push(std::move(line));
+        stage.push(line);
     line.clear();
     stage.finish();
 }
@@ -226,7 +451,7 @@ StageStream::LineBuffer::int_type StageStream::LineBuffer::overflow(int_type c)
         return traits_type::not_eof(c);
     const char ch = traits_type::to_char_type(c);
     if (ch == '\n') {
-        stage.push(std::move(line));
+        stage.push(line);
         line.clear();
     } else {
         line += ch;
@@ -244,7 +469,7 @@ std::streamsize StageStream::LineBuffer::xsputn(const char* s, std::streamsize n
             break;
         }
         line.append(s, newline);
-        stage.push(std::move(line));
+        stage.push(line);
         line.clear();
         s = newline + 1;
     }

@@ -34,8 +34,11 @@ public:
     StructureStage(const StructureStage&) = delete;
     StructureStage& operator=(const StructureStage&) = delete;
 
-    // Takes one line the passes wrote, without its newline.
-    void push(std::string line);
+    // Takes one line the passes wrote, without its newline; leaves `line`
+    // empty, with room for the next one.
+    void push(std::string& line);
+    // Takes a copy of a line the loop wrote, `text` followed by `tail`.
+    void push_copy(const std::string& text, const std::string& tail);
     // Writes whatever is still held, as it stands.
     void finish();
 

@@ -158,8 +158,9 @@ void join_strings(const Construct& c, Range range)
         const bool macro_before = pos > range.first && is_macro_name(code, pos - 1);
         const bool macro_after = next < range.end && is_macro_name(code, next);
         if ((macro_before || macro_after) && !warned_macro) {
-            c.warn("String literal beside macro " + std::string(code.text(macro_before ? pos - 1 : next))
-                   + " not joined");
+            c.warn(std::string("String literal beside macro ")
+                       .append(code.text(macro_before ? pos - 1 : next))
+                       .append(" not joined"));
             warned_macro = true;
         }
         if (last > pos)

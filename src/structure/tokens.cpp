@@ -5,32 +5,46 @@
 // inside a comment that opened on an earlier line starts nothing.
 #include "structure/tokens.h"
 
-#include <array>
+#include "structure/chars.h"
 
-#include "driver/text.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> three_char_punctuators = {"...", "<<=", ">>="};
-constexpr std::array<std::string_view, 20> two_char_punctuators = {
-    "->", "++", "--", "&&", "||", "<<", ">>", "==", "!=", "<=",
-    ">=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "##",
-};
-
+// The length of the punctuator at `pos`: "...", "<<=", ">>=", the two-char
+// operators, else one character.
 std::size_t punctuator_length(std::string_view text, std::size_t pos)
 {
-    const std::string_view rest = text.substr(pos);
-    for (std::string_view p : three_char_punctuators) {
-        if (rest.starts_with(p))
-            return 3;
+    const char c = text[pos];
+    const char d = pos + 1 < text.size() ? text[pos + 1] : '\0';
+    const char e = pos + 2 < text.size() ? text[pos + 2] : '\0';
+    switch (c) {
+    case '.':
+        return d == '.' && e == '.' ? 3 : 1;
+    case '<':
+    case '>':
+        if (d == c)
+            return e == '=' ? 3 : 2;
+        return d == '=' ? 2 : 1;
+    case '-':
+        return d == '>' || d == '-' || d == '=' ? 2 : 1;
+    case '+':
+    case '&':
+    case '|':
+        return d == c || d == '=' ? 2 : 1;
+    case '=':
+    case '!':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+        return d == '=' ? 2 : 1;
+    case '#':
+        return d == '#' ? 2 : 1;
+    default:
+        return 1;
     }
-    for (std::string_view p : two_char_punctuators) {
-        if (rest.starts_with(p))
-            return 2;
-    }
-    return 1;
 }
 
 bool is_digit(char c)
@@ -77,7 +91,7 @@ std::size_t end_of_number(std::string_view text, std::size_t pos)
         if ((c == 'e' || c == 'E' || c == 'p' || c == 'P') && i + 1 < text.size()
             && (text[i + 1] == '+' || text[i + 1] == '-'))
             i += 2;
-        else if (is_ident_char(c) || c == '.')
+        else if (is_name_char(c) || c == '.')
             ++i;
         else
             break;
@@ -94,8 +108,23 @@ LexState sweep_code(std::string_view text, std::size_t pos, Emit emit)
     std::size_t i = pos;
     while (i < n) {
         const char c = text[i];
-        if (is_white(c)) {
+        const CharClass cls = class_of(c);
+        if (cls == CharClass::Blank) {
             ++i;
+        } else if (cls == CharClass::Letter) {
+            std::size_t j = i + 1;
+            while (j < n && is_name_char(text[j]))
+                ++j;
+            if (j < n && (text[j] == '"' || text[j] == '\'') && is_literal_prefix(text.substr(i, j - i))) {
+                const LiteralEnd lit = scan_literal(text, j + 1, text[j]);
+                emit(text[j] == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
+                if (lit.continues)
+                    return text[j] == '"' ? LexState::InString : LexState::InCharConstant;
+                i = lit.end;
+            } else {
+                emit(TokenKind::Identifier, i, j, false);
+                i = j;
+            }
         } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
             const std::size_t close = text.find("*/", i + 2);
             if (close == std::string_view::npos) {
@@ -113,21 +142,7 @@ LexState sweep_code(std::string_view text, std::size_t pos, Emit emit)
             if (lit.continues)
                 return c == '"' ? LexState::InString : LexState::InCharConstant;
             i = lit.end;
-        } else if (is_ident_char(c) && !is_digit(c)) {
-            std::size_t j = i;
-            while (j < n && is_ident_char(text[j]))
-                ++j;
-            if (j < n && (text[j] == '"' || text[j] == '\'') && is_literal_prefix(text.substr(i, j - i))) {
-                const LiteralEnd lit = scan_literal(text, j + 1, text[j]);
-                emit(text[j] == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
-                if (lit.continues)
-                    return text[j] == '"' ? LexState::InString : LexState::InCharConstant;
-                i = lit.end;
-            } else {
-                emit(TokenKind::Identifier, i, j, false);
-                i = j;
-            }
-        } else if (is_digit(c) || (c == '.' && i + 1 < n && is_digit(text[i + 1]))) {
+        } else if (cls == CharClass::Digit || (c == '.' && i + 1 < n && is_digit(text[i + 1]))) {
             const std::size_t j = end_of_number(text, i);
             emit(TokenKind::Number, i, j, false);
             i = j;
@@ -151,15 +166,17 @@ void directive_line(std::string_view text, std::size_t line, bool continued, Lex
         state = LexState::InDirective;
         return;
     }
-    state = sweep_code(text, 0, [](TokenKind, std::size_t, std::size_t, bool) {});
-    if (state != LexState::InBlockComment)
-        state = LexState::Code;
+    state = LexState::Code;
+    if (text.find("/*") != std::string_view::npos) {
+        if (sweep_code(text, 0, [](TokenKind, std::size_t, std::size_t, bool) {}) == LexState::InBlockComment)
+            state = LexState::InBlockComment;
+    }
 }
 
 bool starts_directive(std::string_view text)
 {
     std::size_t i = 0;
-    while (i < text.size() && is_white(text[i]))
+    while (i < text.size() && class_of(text[i]) == CharClass::Blank)
         ++i;
     return i < text.size() && text[i] == '#';
 }

@@ -70,9 +70,9 @@ struct Recorder : PieceSink {
         if (kr_after == seen.size())
             reader->set_lead(Lead::KrParameters);
     }
-    void warn_at(std::size_t token, std::string message) override
+    void warn_on_line(std::size_t line, std::string message) override
     {
-        seen.push_back("warning line " + std::to_string(buffer.tokens[token].line) + ": " + message);
+        seen.push_back("warning line " + std::to_string(line) + ": " + message);
     }
 
     const Buffer& buffer;
