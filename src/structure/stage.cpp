@@ -33,11 +33,6 @@ constexpr std::size_t max_spare_capacity = 4096;
 // Gathered output is written in pieces of about this size.
 constexpr std::size_t output_piece = 1 << 16;
 
-// When the diagnostics have a stream of their own, finished lines are
-// written a few dozen at a time rather than one by one.
-constexpr std::size_t batch_lines = 32;
-constexpr std::size_t batch_bytes = 1 << 14;
-
 // Where a held line came from, for diagnostics.
 struct Origin {
     std::int64_t line_number = 0;
@@ -220,12 +215,10 @@ void StructureStage::Impl::push(std::string& line)
         directives(from);
         reader.read(buffer, from, *this);
     }
-    if (holding()) {
-        if (buffer.lines.size() > max_held_lines || held_bytes > max_held_bytes)
-            cut();
-    } else if (!gather_output || buffer.lines.size() >= batch_lines || held_bytes >= batch_bytes) {
+    if (!holding())
         flush();
-    }
+    else if (buffer.lines.size() > max_held_lines || held_bytes > max_held_bytes)
+        cut();
 }
 
 // Most lines need no tokens: blank lines, the lines of a comment, whole
