@@ -208,7 +208,7 @@ std::unordered_map<std::size_t, LineComments> comments_by_line(const Code& code)
         else if (t.continues)
             lc.to_below = text;
         else
-            lc.on_line += (lc.on_line.empty() ? "" : " ") + text;
+            lc.on_line.append(lc.on_line.empty() ? "" : " ").append(text);
     }
     return by_line;
 }
@@ -257,7 +257,7 @@ void write_lines(const Construct& c, const std::unordered_map<std::size_t, std::
             begin = 0;
         std::string replacement;
         if (begin > 0 && !out.empty() && out.front().starts_with("#define"))
-            replacement = "\n"; // a directive must begin its line
+            replacement.push_back('\n'); // a directive must begin its line
         for (std::size_t i = 0; i < out.size(); ++i) {
             if (i > 0)
                 replacement += '\n';
