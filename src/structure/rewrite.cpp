@@ -174,8 +174,8 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
             }
             const std::size_t next = skip_blanks(body, j);
             const bool declarator_next = next < n && (body[next] == '*' || is_name_char(body[next]));
-            const bool pointer_list_next = next + 1 < n && body[next] == '('
-                                           && body[skip_blanks(body, next + 1)] == '*';
+            const std::size_t inside = next < n && body[next] == '(' ? skip_blanks(body, next + 1) : n;
+            const bool pointer_list_next = inside < n && body[inside] == '*';
             if ((first_word || after_paren)
                 && (is_declaration_word(word, tables) || pointer_list_next || (first_word && declarator_next)))
                 return true;
