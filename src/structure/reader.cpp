@@ -58,6 +58,36 @@ void DeclarationReader::drop_tokens()
     floor = 0;
 }
 
+Scope DeclarationReader::scope_outside() const
+{
+    for (auto it = braces.rbegin() + (braces.empty() ? 0 : 1); it != braces.rend(); ++it) {
+        switch (it->kind) {
+        case BraceKind::Linkage:
+            continue;
+        case BraceKind::Aggregate:
+            return Scope::Members;
+        case BraceKind::Body:
+            return Scope::Block;
+        case BraceKind::Initializer:
+            return Scope::Initializer;
+        case BraceKind::EnumList:
+            return Scope::EnumList;
+        }
+    }
+    return Scope::File;
+}
+
+void DeclarationReader::close_body()
+{
+    close_brace();
+}
+
+void DeclarationReader::open_block()
+{
+    braces.push_back(Brace{BraceKind::Body, false});
+    next_lead = Lead::Fresh;
+}
+
 Scope DeclarationReader::scope() const
 {
     for (auto it = braces.rbegin(); it != braces.rend(); ++it) {
@@ -162,22 +192,29 @@ void DeclarationReader::end_piece(std::size_t index, char end, BraceKind opens, 
         braces.push_back(Brace{opens, saw_typedef || piece.typedef_head});
         next_lead = Lead::Fresh;
     } else if (end == '}') {
-        next_lead = Lead::Fresh;
-        if (!braces.empty()) {
-            const Brace closed = braces.back();
-            braces.pop_back();
-            const bool list_ends = closed.kind == BraceKind::Aggregate || closed.kind == BraceKind::EnumList
-                                   || (closed.kind == BraceKind::Initializer && scope() != Scope::Initializer);
-            if (list_ends) {
-                next_lead = Lead::Declarators;
-                lead_typedef = closed.typedef_head;
-            }
-        }
+        close_brace();
     } else if (end == ';' && next_lead != Lead::KrParameters) {
         next_lead = Lead::Fresh;
     }
     if (!dropped)
         sink.piece(piece);
+}
+
+// Pops the innermost brace; after a member list or a whole initializer the
+// declarators of its declaration go on.
+void DeclarationReader::close_brace()
+{
+    next_lead = Lead::Fresh;
+    if (braces.empty())
+        return;
+    const Brace closed = braces.back();
+    braces.pop_back();
+    const bool list_ends = closed.kind == BraceKind::Aggregate || closed.kind == BraceKind::EnumList
+                           || (closed.kind == BraceKind::Initializer && scope() != Scope::Initializer);
+    if (list_ends) {
+        next_lead = Lead::Declarators;
+        lead_typedef = closed.typedef_head;
+    }
 }
 
 BraceKind DeclarationReader::kind_of_brace(const Buffer& buffer, std::size_t brace) const

@@ -94,6 +94,14 @@ public:
     // True while the pieces declare the parameters of a K&R header.
     bool in_kr_parameters() const { return next_lead == Lead::KrParameters; }
 
+    // For a line read without tokens: a "}" that closes the innermost body
+    // or block, and a "{" that opens a block in a body, as their pieces do.
+    bool innermost_is_body() const { return !braces.empty() && braces.back().kind == BraceKind::Body; }
+    // The scope once the innermost brace is closed.
+    Scope scope_outside() const;
+    void close_body();
+    void open_block();
+
     // Says what the next pieces go on with (the stage knows a K&R header).
     void set_lead(Lead lead) { next_lead = lead; }
     std::size_t depth() const { return braces.size(); }
@@ -118,6 +126,7 @@ private:
     void token(const Buffer& buffer, std::size_t index, PieceSink& sink);
     void punctuator(const Buffer& buffer, std::size_t index, PieceSink& sink);
     void end_piece(std::size_t index, char end, BraceKind opens, PieceSink& sink);
+    void close_brace();
     BraceKind kind_of_brace(const Buffer& buffer, std::size_t brace) const;
 
     bool buffer_enums;

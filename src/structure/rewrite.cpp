@@ -212,6 +212,11 @@ bool has_type_word(const Code& code, const Tables& tables, const ParameterList& 
 
 } // namespace
 
+bool Rewriter::declares(std::string_view word) const
+{
+    return is_declaration_word(word, tables);
+}
+
 DirectiveNeed Rewriter::need_of(std::string_view line) const
 {
     if (line.empty() || line.back() == '\\' || line.find("/*") != std::string_view::npos)

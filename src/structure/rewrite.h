@@ -39,8 +39,10 @@ public:
     void directive(std::size_t first, std::size_t last);
     // What the directive `line` needs, when no construct is held around it.
     DirectiveNeed need_of(std::string_view line) const;
+    // True when `word` is a keyword of a declaration or a typedef name.
+    bool declares(std::string_view word) const;
     // True while the uses of float parameters in a body are looked for.
-    bool tracking_floats() const { return !float_parameters.empty(); }
+    bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
 
 private:
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);

@@ -6,11 +6,13 @@
 #include "structure/stage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "structure/buffer.h"
 #include "structure/chars.h"
+#include "structure/declaration.h"
 #include "structure/reader.h"
 #include "structure/rewrite.h"
 #include "structure/tables.h"
@@ -68,74 +70,267 @@ bool is_trigger_word(std::string_view word, std::string_view rest, bool kr_param
     }
 }
 
-// Where a line of whole, plain pieces leaves the lexer, or nothing when the
-// line is no such line. It begins in code with no piece open and ends every
-// piece it begins: its code ends with ";" (or, in a list cut at commas,
-// ","), before a comment that may run on. It holds no brace, literal,
-// directive, list with something in it, or word a rewrite looks for.
-// "extern int f () __THROW;" is one; "int f(int a);" is not.
-std::optional<LexState> plain_line_end(std::string_view text, Scope scope, bool kr_parameters)
+// The end of the literal whose opening quote is at `open`, one past its
+// closing quote; npos when it does not close on the line.
+std::size_t end_of_literal(std::string_view text, std::size_t open)
 {
-    const bool cut_at_commas = scope == Scope::Initializer || scope == Scope::EnumList;
-    char last = 0; // the last code character, 0 while there is none
-    auto ended = [&] { return last == 0 || last == ';' || (last == ',' && cut_at_commas); };
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = text[i];
-        switch (class_of(c)) {
-        case CharClass::Blank:
-            continue;
-        case CharClass::Letter: {
-            std::size_t j = i + 1;
-            while (j < n && is_name_char(text[j]))
-                ++j;
-            if (is_trigger_word(text.substr(i, j - i), text.substr(j), kr_parameters))
-                return std::nullopt;
-            i = j - 1;
-            last = 'a';
-            continue;
-        }
-        case CharClass::Digit:
-            last = '0';
-            continue;
-        case CharClass::Other:
-            break;
-        }
-        switch (c) {
-        case '"':
-        case '\'':
-        case '{':
-        case '}':
-        case '#':
-        case '\\':
-            return std::nullopt;
-        case '/':
-            if (i + 1 < n && text[i + 1] == '/')
-                return ended() ? std::optional<LexState>(LexState::Code) : std::nullopt;
-            if (i + 1 < n && text[i + 1] == '*') {
-                const std::size_t close = text.find("*/", i + 2);
-                if (close == std::string_view::npos)
-                    return ended() ? std::optional<LexState>(LexState::InBlockComment) : std::nullopt;
-                i = close + 1;
+    const char quote = text[open];
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == quote)
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// What a plain line does: where it leaves the lexer, and whether it closes
+// the innermost body or block first and opens a block last.
+struct PlainLine {
+    LexState after = LexState::Code;
+    bool closes = false;
+    bool opens = false;
+};
+
+// Where the reader stands for a line it may not see.
+struct ReaderView {
+    Scope scope;
+    Scope scope_outside; // once the innermost brace is closed
+    bool kr_parameters;  // the pieces declare K&R parameters
+    bool braces;         // a "}" may close the innermost brace and a "{" open a block
+};
+
+// The scan behind plain_line, one character class at a time.
+class PlainLineScan {
+public:
+    PlainLineScan(std::string_view text, const ReaderView& view, const Rewriter& rewriter)
+        : text(text), n(text.size()), view(view), scope(view.scope), kr_parameters(view.kr_parameters),
+          rewriter(rewriter)
+    {
+    }
+
+    // Scans from `first`, the line's first non-blank character.
+    std::optional<PlainLine> run(std::size_t first)
+    {
+        for (std::size_t i = first; i < n; ++i) {
+            const char c = text[i];
+            switch (class_of(c)) {
+            case CharClass::Blank:
+                continue;
+            case CharClass::Letter:
+                if (!word(i))
+                    return std::nullopt;
+                continue;
+            case CharClass::Digit:
+                while (i + 1 < n && is_name_char(text[i + 1]))
+                    ++i;
+                code('0', Seen::Other);
+                continue;
+            case CharClass::Other:
+                break;
+            }
+            switch (c) {
+            case '"':
+            case '\'': {
+                const std::size_t end = end_of_literal(text, i);
+                // A string beside another or beside a name (not a keyword) is for the joining rewrite.
+                if (end == std::string_view::npos
+                    || (c == '"'
+                        && (seen == Seen::String || (seen == Seen::Name && classify_word(last_word) == Word::Other))))
+                    return std::nullopt;
+                i = end - 1;
+                code(c, c == '"' ? Seen::String : Seen::Other);
                 continue;
             }
-            break;
-        case '(': {
-            std::size_t j = i + 1;
-            while (j < n && is_blank_char(text[j]))
-                ++j;
-            if (j == n || text[j] != ')')
+            case '#':
+            case '\\':
                 return std::nullopt;
-            i = j;
-            last = ')';
-            continue;
+            case '/':
+                if (i + 1 < n && text[i + 1] == '/')
+                    return ended(LexState::Code);
+                if (i + 1 < n && text[i + 1] == '*') {
+                    const std::size_t close = text.find("*/", i + 2);
+                    if (close == std::string_view::npos)
+                        return ended(LexState::InBlockComment);
+                    i = close + 1;
+                    continue;
+                }
+                break;
+            case '{':
+                if (!open_brace(i))
+                    return std::nullopt;
+                continue;
+            case '}':
+                if (!view.braces || line.closes || last != 0)
+                    return std::nullopt;
+                line.closes = true;
+                scope = view.scope_outside;
+                statement_start = true;
+                may_declare = false;
+                code('}', Seen::Other);
+                continue;
+            case '(':
+                if (!parenthesis(i))
+                    return std::nullopt;
+                continue;
+            case ')':
+                if (depth > 0)
+                    --depth;
+                break;
+            case ';':
+            case ':':
+                statement_start = true;
+                may_declare = false;
+                break;
+            default:
+                break;
+            }
+            code(c, Seen::Other);
         }
-        default:
-            break;
-        }
-        last = c;
+        return ended(LexState::Code);
     }
-    return ended() ? std::optional<LexState>(LexState::Code) : std::nullopt;
+
+private:
+    enum class Seen : unsigned char { Nothing, Name, String, Other };
+
+    // The line, if its code so far ends every piece it began.
+    std::optional<PlainLine> ended(LexState after)
+    {
+        const bool cut_at_commas = scope == Scope::Initializer || scope == Scope::EnumList;
+        const bool whole = depth == 0 && (last == 0 || last == ';' || last == '{' || last == '}'
+                                          || (last == ',' && cut_at_commas));
+        if (!whole)
+            return std::nullopt;
+        line.after = after;
+        return line;
+    }
+
+    void code(char c, Seen kind)
+    {
+        if (line.opens)
+            last = 'x'; // code after the "{": not a line this scan knows
+        else
+            last = c;
+        seen = kind;
+        after_parenthesis = false;
+    }
+
+    // "{" at the end of a statement in a body, after ")" or else or do,
+    // opens a block.
+    bool open_brace(std::size_t i)
+    {
+        if (!view.braces || line.opens || depth > 0 || scope != Scope::Block)
+            return false;
+        if (!(last == ')' || (seen == Seen::Name && (last_word == "else" || last_word == "do"))))
+            return false;
+        line.opens = true;
+        code('{', Seen::Other);
+        last = '{';
+        (void) i;
+        return true;
+    }
+
+    std::size_t next_code(std::size_t pos) const
+    {
+        while (pos < n && is_blank_char(text[pos]))
+            ++pos;
+        return pos;
+    }
+
+    // A word: no trigger of a rewrite, no string before a name, in a body no
+    // declaration word right after a "(" (a cast's type name), and the note
+    // whether the statement it begins may be a declaration.
+    bool word(std::size_t& i)
+    {
+        std::size_t j = i + 1;
+        while (j < n && is_name_char(text[j]))
+            ++j;
+        const std::string_view w = text.substr(i, j - i);
+        if (is_trigger_word(w, text.substr(j), kr_parameters) || seen == Seen::String)
+            return false;
+        if (after_parenthesis && rewriter.declares(w))
+            return false;
+        if (statement_start) {
+            const std::size_t next = next_code(j);
+            const std::size_t inside = next < n && text[next] == '(' ? next_code(next + 1) : n;
+            const bool declarator_next = next < n
+                                         && (text[next] == '*' || class_of(text[next]) == CharClass::Letter
+                                             || (inside < n && text[inside] == '*'));
+            may_declare = rewriter.declares(w) || (declarator_next && classify_word(w) == Word::Other);
+            statement_start = false;
+        }
+        code('a', Seen::Name);
+        last_word = w;
+        i = j - 1;
+        return true;
+    }
+
+    // "()" is nothing; a list with something in it is for the rewrites,
+    // except in a body: there a call's or a condition's parentheses, not
+    // nested and in no statement that may declare something, are plain.
+    bool parenthesis(std::size_t& i)
+    {
+        const std::size_t j = next_code(i + 1);
+        if (j < n && text[j] == ')') {
+            i = j;
+            code(')', Seen::Other);
+            return true;
+        }
+        if (scope != Scope::Block || depth > 0 || may_declare)
+            return false;
+        ++depth;
+        code('(', Seen::Other);
+        after_parenthesis = true;
+        return true;
+    }
+
+    std::string_view text;
+    std::size_t n;
+    const ReaderView& view;
+    Scope scope;
+    bool kr_parameters;
+    const Rewriter& rewriter;
+    PlainLine line;
+    std::string_view last_word;
+    char last = 0;               // the last code character, 0 while there is none
+    Seen seen = Seen::Nothing;   // what the last code token was
+    std::size_t depth = 0;       // parentheses open
+    bool after_parenthesis = false;
+    bool statement_start = true;
+    bool may_declare = false;    // the statement begins like a declaration
+};
+
+// What a line of whole, plain pieces does, or nothing when the line is no
+// such line. It begins in code with no piece open and ends every piece it
+// begins: its code ends with ";" (or, in a list cut at commas, ","), before
+// a comment that may run on. It holds no directive, two literals side by
+// side or one beside a name, no list with something in it (in a body: no
+// nested one, none after a declaration's first words and no cast), and no
+// word a rewrite looks for; in a body it may begin with the "}" of a block
+// and end with the "{" of one. "extern int f () __THROW;" and, in a body,
+// "} else if (n > 0) {" are such lines; "int f(int a);" is not.
+std::optional<PlainLine> plain_line(std::string_view text, std::size_t first, const ReaderView& view,
+                                    const Rewriter& rewriter)
+{
+    return PlainLineScan(text, view, rewriter).run(first);
+}
+
+// Where the blanks that begin `line` end: indentation is read eight spaces
+// at a time.
+std::size_t end_of_indentation(std::string_view line)
+{
+    constexpr std::uint64_t spaces = 0x2020202020202020u;
+    std::size_t first = 0;
+    while (first + 8 <= line.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + first, 8);
+        if (word != spaces)
+            break;
+        first += 8;
+    }
+    while (first < line.size() && is_blank_char(line[first]))
+        ++first;
+    return first;
 }
 
 bool is_blank_text(std::string_view text)
@@ -166,7 +361,16 @@ public:
 
 private:
     bool holding() const { return reader.piece_held() || lex == LexState::InDirective; }
-    bool needs_nothing(std::size_t index);
+    // What a line needs of the stage, and the lexer's state after it when
+    // it is no tokens.
+    struct LineNeed {
+        DirectiveNeed what;
+        LexState after;
+        bool closes = false; // it closes the innermost block first
+        bool opens = false;  // it opens a block last
+    };
+    LineNeed need_of_line(std::string_view line) const;
+    void pass(const LineNeed& need);
     void directives(std::size_t from);
     void cut();
     void flush();
@@ -209,7 +413,12 @@ void StructureStage::Impl::push(std::string& line)
     }
     buffer.lines.back().swap(line);
 
-    if (!needs_nothing(index)) {
+    const LineNeed need = need_of_line(buffer.lines.back());
+    if (need.what == DirectiveNeed::Reader)
+        reader.directive(buffer.lines.back(), index, *this);
+    if (need.what != DirectiveNeed::Tokens) {
+        pass(need);
+    } else {
         const std::size_t from = buffer.tokens.size();
         tokenize_line(buffer.lines.back(), index, lex, buffer.tokens);
         directives(from);
@@ -225,46 +434,56 @@ void StructureStage::Impl::push(std::string& line)
 // plain statements and declarations, directives that are no #define to
 // rewrite (a conditional goes to the reader as text). Their tokens would
 // change nothing, so they are only held or written, and the lexer's state
-// is carried past them here. Around a held construct only blank lines are
-// let through: its rewrites need the tokens of all its other lines.
-bool StructureStage::Impl::needs_nothing(std::size_t index)
+// is carried past them. Around a held construct only blank lines are let
+// through: its rewrites need the tokens of all its other lines.
+StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line) const
 {
-    const std::string_view line = buffer.lines[index];
-    std::size_t first = 0;
-    while (first < line.size() && is_blank_char(line[first]))
-        ++first;
+    constexpr LineNeed tokens{DirectiveNeed::Tokens, LexState::Code};
+    const std::size_t first = end_of_indentation(line);
     if (first == line.size())
-        return lex == LexState::Code || lex == LexState::InBlockComment;
+        return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
     if (reader.piece_held())
-        return false;
+        return tokens;
     if (lex == LexState::InBlockComment) {
         const std::size_t close = line.find("*/", first);
         if (close == std::string_view::npos)
-            return true;
-        if (!is_blank_text(line.substr(close + 2)))
-            return false;
-        lex = LexState::Code;
-        return true;
+            return {DirectiveNeed::Nothing, lex};
+        return is_blank_text(line.substr(close + 2)) ? LineNeed{DirectiveNeed::Nothing, LexState::Code} : tokens;
     }
     if (lex != LexState::Code)
-        return false;
-    if (line[first] == '#') {
-        const DirectiveNeed need = rewriter.need_of(line);
-        if (need == DirectiveNeed::Reader)
-            reader.directive(line, index, *this);
-        return need != DirectiveNeed::Tokens;
-    }
+        return tokens;
+    if (line[first] == '#')
+        return {rewriter.need_of(line), LexState::Code};
     if (!reader.at_rest() || rewriter.tracking_floats())
-        return false;
-    const std::optional<LexState> end = plain_line_end(line, reader.scope(), reader.in_kr_parameters());
-    if (!end)
-        return false;
-    lex = *end;
-    return true;
+        return tokens;
+    const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
+                          !reader.in_kr_parameters() && reader.innermost_is_body()};
+    const std::optional<PlainLine> plain = plain_line(line, first, view, rewriter);
+    return plain ? LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens} : tokens;
+}
+
+// Carries the lexer and the braces past a line that needs no tokens.
+void StructureStage::Impl::pass(const LineNeed& need)
+{
+    lex = need.after;
+    if (need.closes)
+        reader.close_body();
+    if (need.opens)
+        reader.open_block();
 }
 
 void StructureStage::Impl::push_copy(const std::string& text, const std::string& tail)
 {
+    // With nothing held, a line that needs nothing is written straight away.
+    if (buffer.lines.empty() && tail.empty()) {
+        const LineNeed need = need_of_line(text);
+        if (need.what == DirectiveNeed::Nothing) {
+            pass(need);
+            emit(text);
+            ++written;
+            return;
+        }
+    }
     std::string line;
     if (!spare.empty()) {
         line.swap(spare.back());
