@@ -76,5 +76,38 @@ TEST(StructureStage, ClassicModeDoesNotChange)
     EXPECT_EQ(test::translate_text(input).output, input);
 }
 
+// Lines that pass without tokens must still leave the stage where their
+// tokens would have: the braces, the typedef names, the K&R parameters.
+TEST(StructureStage, LinesReadWithoutTokensKeepTheStageInStep)
+{
+    test::expect_strict({
+        // A typedef name learnt from a one-line typedef is known later.
+        {"typedef unsigned long ulong;\nint f() {\n    ulong (*g)(int);\n}", "typedef unsigned long ulong;\nint f() {\n    ulong (*g)();\n}"},
+        // Blocks opened and closed on plain lines: the body's declarations
+        // are still read as such, and file scope comes back after the last "}".
+        {"int f() {\n    if (x) {\n        y();\n    } else {\n        int (*p)(int);\n    }\n}\nint (*q)(int);",
+         "int f() {\n    if (x) {\n        y();\n    } else {\n        int (*p)();\n    }\n}\nint (*q)();"},
+        {"int f() {\n    do {\n        g(x);\n    } while (x);\n    return h(y, z);\n}\nint k(int a,\n      int b);",
+         "int f() {\n    do {\n        g(x);\n    } while (x);\n    return h(y, z);\n}\nint k(\n      );"},
+        // Words a rewrite needs, on lines that are otherwise plain.
+        {"static inline int twice();\nchar *restrict p;", "static int twice();\nchar *p;"},
+        {"char *s = \"a\" \"b\";", "char *s = \"ab\";"},
+        {"int f() {\n    puts(\"a\" \"b\");\n}", "int f() {\n    puts(\"ab\");\n}"},
+        {"int f() {\n    x = (int (*)(int)) p;\n}", "int f() {\n    x = (int (*)()) p;\n}"},
+        // A comment that opens on a plain line and closes later.
+        {"int x; /* note\n   more */ int (*y)(int);", "int x; /* note\n   more */ int (*y)();"},
+        // Conditionals read from their text.
+        {"#ifdef BIG\nint f(long a) {\n#else\nint f(int a) {\n#endif\n    return a;\n}",
+         "#ifdef BIG\nint f( a )\nlong a;\n{\n#else\nint f( a )\nint a;\n{\n#endif\n    return a;\n}"},
+    });
+    test::expect_strict_warnings({
+        {"long long total;", "long long total;", "long long total;\nmain.c:1: WARNING: long long not converted\n"},
+        {"int f() {\n    printf(\"%\" PRId64, v);\n}", "int f() {\n    printf(\"%\" PRId64, v);\n}",
+         "    printf(\"%\" PRId64, v);\nmain.c:2: WARNING: String literal beside macro PRId64 not joined\n"},
+        {"int k(a)\nfloat a;\n{\n    return sizeof a;\n}", "int k(a)\nfloat a;\n{\n    return sizeof a;\n}",
+         "    return sizeof a;\nmain.c:4: WARNING: Address or size of float parameter a: a K&R definition receives it as double\n"},
+    });
+}
+
 } // namespace
 } // namespace vorn
