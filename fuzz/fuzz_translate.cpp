@@ -15,6 +15,7 @@
 //   bits 6-7  in memory: the line reader's block size (64 KB, 1, 7 or 64 bytes),
 //             so that lines and dropped bytes fall across block edges;
 //             through the command line: --depfile run/out.d, --stderr
+//   Every input is translated twice, in classic and in strict mode.
 //
 // Confinement: the process works in a scratch folder made at start-up, with
 // INCLUDE naming two folders inside it and no empty entry (an empty entry
@@ -216,14 +217,17 @@ void compare_translations(const vorn::Options& options, std::size_t block_size, 
     const Translation gated = translate_in_memory(options, block_size, source, true);
     if (translate_in_memory(options, block_size, source, false) != gated)
         fail("the passes called on every line translate otherwise", "");
-    if (translate_checking_summaries(options, source) != gated)
+    // The checking loop writes its lines itself, not through strict mode's stage.
+    if (!options.strict && translate_checking_summaries(options, source) != gated)
         fail("the checking loop translates otherwise than translate_file", "");
 }
 
-void translate_through_command_line(std::uint8_t choice, const std::string& source)
+void translate_through_command_line(std::uint8_t choice, bool strict, const std::string& source)
 {
     write_file("run/in.c", source);
     std::vector<std::string> args = {"vorn"};
+    if (strict)
+        args.push_back("--strict");
     if (choice & 0x01)
         args.push_back("-e");
     if (choice & 0x02)
@@ -267,15 +271,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_file("fuzz.h", confine_includes(header));
     std::string source = confine_includes(rest);
 
-    if (choice & 0x20)
-        translate_through_command_line(choice, source);
-    vorn::Options options;
-    options.convert_enums = !(choice & 0x01);
-    options.include_inline = (choice & 0x02) != 0;
-    options.include_local_only = (choice & 0x02) && (choice & 0x04);
-    options.convert_trigraphs = !(choice & 0x08);
-    options.convert_voids = !(choice & 0x10);
-    constexpr std::size_t block_sizes[] = {vorn::input_block_size, 1, 7, 64};
-    compare_translations(options, block_sizes[choice >> 6], source);
+    for (bool strict : {false, true}) {
+        if (choice & 0x20)
+            translate_through_command_line(choice, strict, source);
+        vorn::Options options;
+        options.convert_enums = !(choice & 0x01);
+        options.include_inline = (choice & 0x02) != 0;
+        options.include_local_only = (choice & 0x02) && (choice & 0x04);
+        options.convert_trigraphs = !(choice & 0x08);
+        options.convert_voids = !(choice & 0x10);
+        options.strict = strict;
+        constexpr std::size_t block_sizes[] = {vorn::input_block_size, 1, 7, 64};
+        compare_translations(options, block_sizes[choice >> 6], source);
+    }
     return 0;
 }

@@ -336,6 +336,10 @@ void convert_function_header(Context& ctx, std::string& line)
         line_changed(ctx);
         return;
     }
+    // Strict mode's structure stage sees where a header ends, so it converts
+    // definitions itself: "f(int a)" with "ATTR;" on the next line is none.
+    if (ctx.options.strict)
+        return;
     const std::vector<std::string_view> items =
         split_parameters(std::string_view(line).substr(shape->open + 1, shape->close - shape->open - 1));
     // An empty list, a list in K&R form ("a, b") or one whose first type has

@@ -51,6 +51,7 @@ void print_usage(std::ostream& console)
 void print_long_options(std::ostream& console)
 {
     console << "Long options:\n"
+               "  --strict        Convert prototypes in any layout, and what else K&R C lacks\n"
                "  --stderr        Print every message on standard error, so that standard\n"
                "                  output holds the translation alone\n"
                "  --depfile FILE  After a successful run, write to FILE a make rule naming\n"
@@ -284,6 +285,10 @@ std::size_t apply_long_option(const std::vector<std::string>& args, std::size_t 
 {
     constexpr std::string_view depfile_equals = "--depfile=";
     const std::string& word = args[i];
+    if (word == "--strict") {
+        options.strict = true;
+        return 1;
+    }
     if (word == "--stderr") {
         options.messages_on_stderr = true;
         return 1;

@@ -12,6 +12,7 @@
 
 #include "driver/line_reader.h"
 #include "driver/translator.h"
+#include "structure/stage.h"
 
 namespace vorn {
 
@@ -84,7 +85,12 @@ void write_line(std::ostream& out, const std::string& line, const std::string& t
         out.setstate(std::ios::badbit);
 }
 
-void translate_file(Context& ctx, LineReader& in, std::ostream& out)
+namespace {
+
+// The loop over the lines of one file. In strict mode each line goes to
+// `stage` at once; what the passes write of their own goes through `out`,
+// which leads to the stage as well.
+void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureStage* stage)
 {
     ctx.pending_decls = false;
     ctx.file.elif_count = 0;
@@ -105,7 +111,10 @@ void translate_file(Context& ctx, LineReader& in, std::ostream& out)
             split_at_nul(line, tail);
         if (!line.empty())
             run_passes(ctx, line, out);
-        write_line(out, line, tail);
+        if (stage != nullptr)
+            stage->push_copy(line, tail);
+        else
+            write_line(out, line, tail);
         if (ctx.pending_decls) {
             emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;
@@ -120,6 +129,22 @@ void translate_file(Context& ctx, LineReader& in, std::ostream& out)
     line.clear();
     if (!if_stack_balanced(ctx))
         report_error(ctx, line, "Not enough #endif(s)");
+}
+
+} // namespace
+
+void translate_file(Context& ctx, LineReader& in, std::ostream& out)
+{
+    // Strict mode puts the structure stage between the passes and the output,
+    // once, around the input file: inlined files write through it too.
+    if (!ctx.options.strict || ctx.include_depth > 0) {
+        translate_lines(ctx, in, out, nullptr);
+        return;
+    }
+    StructureStage stage(ctx, out);
+    StageStream staged(stage);
+    translate_lines(ctx, in, staged, &stage);
+    staged.finish();
 }
 
 void translate_file(Context& ctx, std::istream& in, std::ostream& out)

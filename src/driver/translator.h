@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <string_view>
 #include <vector>
 
 namespace vorn {
@@ -32,6 +33,7 @@ struct Options {
     bool convert_voids = true;       // -v clears: void is not replaced by int
     bool messages_on_stderr = false; // --stderr sets: standard output holds the translation alone
     std::optional<std::string> depfile_name; // --depfile names it: where the make rule goes
+    bool strict = false;             // --strict sets: prototypes in any layout, and what else K&R C lacks
 };
 
 // Where the lexical scanner stands at the boundary between two lines.
@@ -110,6 +112,8 @@ struct FileIdentity {
     std::uint64_t inode = 0;
     bool operator==(const FileIdentity&) const = default;
 };
+// What the structure stage of strict mode reports to tests (see structure/stage.h).
+struct StageReport;
 
 struct Context {
     explicit Context(std::ostream& messages_stream) : messages(messages_stream) {}
@@ -132,6 +136,7 @@ struct Context {
     std::vector<FileIdentity> output_files; // files this run writes to: never inlined
     std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
     std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once
+    StageReport* stage_report = nullptr; // test hook: strict mode lists the output lines it rewrote
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters
@@ -216,6 +221,10 @@ void write_line(std::ostream& out, const std::string& line, const std::string& t
 // "file:line: ERROR: message". An error sets exit_status.
 void report_error(Context& ctx, const std::string& line, const std::string& message);
 void report_warning(Context& ctx, const std::string& line, const std::string& message);
+// A warning about a line met earlier: names `file_name` and `line_number`
+// instead of the current file and line.
+void report_warning_at(Context& ctx, std::string_view file_name, std::int64_t line_number, const std::string& line,
+                       const std::string& message);
 
 // The nine passes, in the order translate_file calls them.
 

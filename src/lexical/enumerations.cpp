@@ -289,4 +289,13 @@ std::size_t convert_enumeration(Context& ctx, const EnumerationSite& site, std::
     return remove_enumeration(site, declarator, result);
 }
 
+bool goes_on_past_the_line(const EnumerationSite& site)
+{
+    const std::size_t after_tag = end_of_tag(site);
+    const std::size_t open = find_member_list(site, after_tag);
+    if (open != std::string::npos)
+        return find_code_char(site, '}', open + 1) == std::string::npos;
+    return skip_blanks(site, after_tag) == site.line.size();
+}
+
 } // namespace vorn

@@ -31,4 +31,8 @@ struct EnumerationSite {
 // length is returned.
 std::size_t convert_enumeration(Context& ctx, const EnumerationSite& site, std::string& result, std::ostream& out);
 
+// True when the enumeration at `site` goes on past its line: its member list
+// does not close on it, or nothing but blanks and comments follows its tag.
+bool goes_on_past_the_line(const EnumerationSite& site);
+
 } // namespace vorn

@@ -76,7 +76,7 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
         return false;
     result.append(line, copied);
     line.swap(result);
-    // What replaces a keyword is "int", "int " or nothing, with a character
+    // What replaces a keyword is "int", "int ", "char" or nothing, with a character
     // that is no identifier character before it: no two words are joined.
     line_changed(ctx, Edit::NoTriggers);
     return true;
@@ -269,8 +269,19 @@ bool is_empty_parameter_list(std::string_view line, const VoidParens& parens)
     return !is_cast(line, parens.close);
 }
 
+// True when a "*" follows the void at `pos`, after blanks.
+bool is_void_pointer(std::string_view line, std::size_t pos)
+{
+    std::size_t after = pos + 4;
+    while (after < line.size() && is_white(line[after]))
+        ++after;
+    return after < line.size() && line[after] == '*';
+}
+
 // A parameter list (void) loses the word; every other void becomes int when
-// convert_voids is set. The white space around the word stays.
+// convert_voids is set. The white space around the word stays. In strict
+// mode "void *" becomes "char *", K&R C's generic pointer, -v or not: an
+// int pointer cannot hold every byte address on a word-addressed machine.
 void convert_void(Context& ctx, std::string& line)
 {
     if (!has_trigger(ctx, line, Trigger::Void))
@@ -281,6 +292,10 @@ void convert_void(Context& ctx, std::string& line)
         [&](std::size_t pos, std::string& result) -> std::optional<Replaced> {
             const std::optional<VoidParens> parens = parens_of_void(line, pos);
             const bool remove = parens && is_empty_parameter_list(line, *parens);
+            if (!remove && ctx.options.strict && is_void_pointer(line, pos)) {
+                result += "char";
+                return Replaced{pos + 4, pos + 4};
+            }
             if (!remove && !ctx.options.convert_voids)
                 return std::nullopt;
             if (!remove)
@@ -296,8 +311,14 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
     if (!ctx.options.convert_enums || !has_trigger(ctx, line, Trigger::Enum))
         return;
     const std::vector<Region>& regions = line_regions(ctx, line);
+    // Strict mode's structure stage converts an enumeration that goes on past
+    // the line, and that is no case for a warning.
+    auto wanted = [&](std::size_t pos) {
+        return regions[pos] == Region::Code
+               && !(ctx.options.strict && goes_on_past_the_line(EnumerationSite{line, regions, pos}));
+    };
     const bool changed = rewrite_words(
-        ctx, line, "enum", [&](std::size_t pos) { return regions[pos] == Region::Code; },
+        ctx, line, "enum", wanted,
         [&](std::size_t pos, std::string& result) {
             const std::size_t end = convert_enumeration(ctx, {line, regions, pos}, result, out);
             return std::optional<Replaced>(Replaced{end, end});

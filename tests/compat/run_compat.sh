@@ -11,14 +11,19 @@
 #       exists, exiting 0 and printing nothing but its banner;
 #   (c) bcc compiles the translation in its K&R mode as an MS-DOS program,
 #       DOSBox runs it headless, and it prints exactly the reference output;
-#   (d) gcc compiles the translation as gnu89 and it prints the same.
+#   (d) gcc compiles the translation as gnu89 and it prints the same;
+#   (e) gcc -Wtraditional finds in it neither an ISO C style function
+#       definition nor a string constant concatenation, two things bcc
+#       accepts and so cannot prove absent.
 #
 # Headers beside the program (*.h) are copied with it, for programs that are
 # translated with include inlining. __DATE__ and __TIME__ are pinned for gcc
 # and vorn alike through SOURCE_DATE_EPOCH, to a day of two digits, since gcc
 # pads a one-digit day with a blank where vorn writes a zero.
 #
-# Exits 0 when all four hold, 1 on the first that fails, and 77 (a skip for
+# bcc runs under a timeout: on some leftovers its compiler loops.
+#
+# Exits 0 when all five hold, 1 on the first that fails, and 77 (a skip for
 # CTest) when gcc, bcc or dosbox is not installed.
 set -u
 vorn=$1
@@ -88,7 +93,7 @@ fi
 
 # (c) The translation on the K&R compiler, run as an MS-DOS program.
 mkdir dos || exit 1
-bcc -Md kr.c -o dos/PROG.COM > bcc.log 2>&1 || fail "bcc compiles the translation" bcc.log kr.c
+timeout 60 bcc -Md kr.c -o dos/PROG.COM > bcc.log 2>&1 || fail "bcc compiles the translation" bcc.log kr.c
 sh "$here/run_dos.sh" dos/PROG.COM dos.txt dosbox.log ||
     fail "DOSBox runs the program and it writes its output" dosbox.log
 compare "the DOS program prints the reference output" dos.txt kr.c
@@ -98,6 +103,12 @@ gcc -std=gnu89 -w -o translated kr.c > gcc-translated.log 2>&1 ||
     fail "gcc -std=gnu89 compiles the translation" gcc-translated.log kr.c
 ./translated > translated.txt || fail "the translation runs and exits 0"
 compare "the gnu89 translation prints the reference output" translated.txt kr.c
+
+# (e) What K&R C lacks and bcc lets through.
+gcc -std=gnu89 -Wtraditional -fsyntax-only kr.c > traditional.log 2>&1
+if grep -E 'ISO C style function definition|string constant concatenation' traditional.log > rejected.log; then
+    fail "no ISO C definition or string concatenation is left" rejected.log
+fi
 
 echo "ok: $stem"
 exit 0

@@ -26,6 +26,7 @@ TEST(CommandLine, ParseOptions)
     const Options no_enums = with([](Options& o) { o.convert_enums = false; });
     const Options inline_all = with([](Options& o) { o.include_inline = true; });
     const Options inline_local = with([](Options& o) { o.include_inline = o.include_local_only = true; });
+    const Options strict = with([](Options& o) { o.strict = true; });
     const std::vector<Row> rows = {
         {{"in.c"}, {"in.c"}, defaults},
         {{"-e", "in.c"}, {"in.c"}, no_enums},
@@ -40,6 +41,11 @@ TEST(CommandLine, ParseOptions)
         {{"-", "in.c"}, {"-", "in.c"}, defaults},
         {{"-e", "-e", "in.c"}, {"in.c"}, no_enums},
         {{"--", "in.c"}, {"--", "in.c"}, defaults},
+        {{"--strict", "in.c"}, {"in.c"}, strict},
+        {{"in.c", "out.c", "--strict", "-e"}, {"in.c", "out.c"}, with([](Options& o) { o.strict = true; o.convert_enums = false; })},
+        {{"-strict", "in.c"}, {"-strict", "in.c"}, defaults},          // one dash: no option letter s, a file name
+        {{"--STRICT", "in.c"}, {"--STRICT", "in.c"}, defaults},        // long options are matched exactly
+        {{"--strictly", "in.c"}, {"--strictly", "in.c"}, defaults},
         {{}, {}, defaults},
     };
     for (const Row& row : rows) {
@@ -55,6 +61,7 @@ TEST(CommandLine, ParseOptions)
         EXPECT_EQ(options.include_local_only, row.expected.include_local_only);
         EXPECT_EQ(options.convert_trigraphs, row.expected.convert_trigraphs);
         EXPECT_EQ(options.convert_voids, row.expected.convert_voids);
+        EXPECT_EQ(options.strict, row.expected.strict);
     }
 }
 

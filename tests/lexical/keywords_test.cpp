@@ -176,5 +176,24 @@ TEST(Keywords, EnumerationsComeBetweenConstAndVoid)
     expect_rows({{"const enum color c;", "enum color c;"}, {"enum { A };", "enum { A };"}}, no_enums);
 }
 
+TEST(Keywords, StrictModeWritesCharPointersAndLeavesLongEnumerations)
+{
+    Options strict;
+    strict.strict = true;
+    Options strict_keep_voids = strict;
+    strict_keep_voids.convert_voids = false;
+    for (const Options& options : {strict, strict_keep_voids}) {
+        SCOPED_TRACE(options.convert_voids ? "without -v" : "with -v");
+        expect_rows({{"void *p; void**q;", "char *p; char**q;"}, {"x = (void *) y;", "x = (char *) y;"}}, options);
+    }
+    expect_rows({{"void f(void);", "int f();"}, {"x = (void) y;", "x = (int) y;"}}, strict);
+    expect_rows({{"void f(void);", "void f();"}}, strict_keep_voids);
+    // An enumeration that goes on past the line is the structure stage's, without a warning.
+    expect_rows({{"enum color {", "enum color {"},
+                 {"typedef enum /* kinds */", "typedef enum /* kinds */"},
+                 {"enum a { X }; enum b {", "enum b {"}},
+                strict);
+}
+
 } // namespace
 } // namespace vorn

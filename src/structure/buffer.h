@@ -1,0 +1,53 @@
+// What the structure stage holds between two flushes, shared by the reader
+// and the rewrites: the lines not yet written, the tokens cut from them, and
+// the edits and warnings waiting for them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "structure/tokens.h"
+
+namespace vorn {
+
+// Replaces columns [begin, end) of one held line by `text`, which may hold
+// newlines. Edits never span lines; one inside another is dropped.
+struct HeldEdit {
+    std::size_t line = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::string text;
+};
+
+// A warning about the construct that begins on a held line; it is printed
+// after the lines before that one.
+struct Notice {
+    std::size_t line = 0;
+    std::string message;
+};
+
+struct Buffer {
+    std::vector<std::string> lines; // held lines, as the passes wrote them
+    std::vector<Token> tokens;      // every token of the held lines, in order
+    std::vector<HeldEdit> edits;
+    std::vector<Notice> notices;
+
+    // A token always lies within its line, so no bounds are checked here.
+    std::string_view text(const Token& t) const
+    {
+        return std::string_view(lines[t.line].data() + t.begin, t.end - t.begin);
+    }
+    std::string_view text(std::size_t token) const { return text(tokens[token]); }
+
+    bool is(std::size_t token, std::string_view word) const { return text(token) == word; }
+
+    void edit(std::size_t line, std::size_t begin, std::size_t end, std::string replacement)
+    {
+        edits.push_back(HeldEdit{line, begin, end, std::move(replacement)});
+    }
+    void warn(std::size_t line, std::string message) { notices.push_back(Notice{line, std::move(message)}); }
+};
+
+} // namespace vorn

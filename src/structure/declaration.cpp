@@ -1,0 +1,418 @@
+// A small recursive reader over code positions. It never looks past the end
+// it was given, and it gives up (Ending::Unexpected) on what it does not
+// know rather than guess further; nesting deeper than max_nesting gives up
+// too, so that no input can exhaust the stack.
+#include "structure/declaration.h"
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace vorn {
+
+namespace {
+
+constexpr std::size_t max_nesting = 200;
+
+struct KnownWord {
+    std::string_view text;
+    Word word;
+};
+
+// Sorted by first character, which classify_word indexes.
+constexpr std::array<KnownWord, 61> known_words = {{
+    {"_Alignas", Word::Attribute}, {"_Atomic", Word::Qualifier}, {"_Bool", Word::Type},
+    {"_Complex", Word::Type}, {"_Noreturn", Word::FunctionSpec}, {"__asm", Word::Attribute},
+    {"__asm__", Word::Attribute}, {"__attribute", Word::Attribute}, {"__attribute__", Word::Attribute},
+    {"__const", Word::Qualifier}, {"__declspec", Word::Attribute}, {"__extension__", Word::Qualifier},
+    {"__far", Word::Qualifier}, {"__inline", Word::FunctionSpec}, {"__inline__", Word::FunctionSpec},
+    {"__int128", Word::Type}, {"__near", Word::Qualifier}, {"__restrict", Word::Qualifier},
+    {"__restrict__", Word::Qualifier}, {"__signed__", Word::Type}, {"__typeof__", Word::Attribute},
+    {"__volatile", Word::Qualifier}, {"__volatile__", Word::Qualifier}, {"asm", Word::Attribute},
+    {"auto", Word::Storage}, {"break", Word::Statement}, {"case", Word::Statement},
+    {"char", Word::Type}, {"const", Word::Qualifier}, {"continue", Word::Statement},
+    {"default", Word::Statement}, {"do", Word::Statement}, {"double", Word::Type},
+    {"else", Word::Statement}, {"enum", Word::Tag}, {"extern", Word::Storage},
+    {"far", Word::Qualifier}, {"float", Word::Type}, {"for", Word::Statement},
+    {"goto", Word::Statement}, {"if", Word::Statement}, {"inline", Word::FunctionSpec},
+    {"int", Word::Type}, {"long", Word::Type}, {"near", Word::Qualifier},
+    {"register", Word::Storage}, {"restrict", Word::Qualifier}, {"return", Word::Statement},
+    {"short", Word::Type}, {"signed", Word::Type}, {"sizeof", Word::Statement},
+    {"static", Word::Storage}, {"struct", Word::Tag}, {"switch", Word::Statement},
+    {"typedef", Word::Storage}, {"typeof", Word::Attribute}, {"union", Word::Tag},
+    {"unsigned", Word::Type}, {"void", Word::Type}, {"volatile", Word::Qualifier},
+    {"while", Word::Statement},
+}};
+
+// Where the words of each first character stand in known_words.
+struct Span {
+    std::uint8_t begin = 0;
+    std::uint8_t end = 0;
+};
+
+constexpr std::array<Span, 128> spans_by_first_char = [] {
+    std::array<Span, 128> spans{};
+    for (std::size_t i = 0; i < known_words.size(); ++i) {
+        Span& span = spans[static_cast<unsigned char>(known_words[i].text[0])];
+        if (span.end != 0 && span.end != i)
+            throw "known_words must be sorted by first character";
+        if (span.end == 0)
+            span.begin = static_cast<std::uint8_t>(i);
+        span.end = static_cast<std::uint8_t>(i + 1);
+    }
+    return spans;
+}();
+
+class Parser {
+public:
+    Parser(const Code& code, const Tables& tables, std::size_t end) : code(code), tables(tables), end(end) {}
+
+    void specifiers(std::size_t& pos, Declaration& d) const;
+    bool declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth);
+    bool skip_group(std::size_t& pos) const;
+    std::size_t skip_expression(std::size_t pos) const;
+
+    const Code& code;
+    const Tables& tables;
+    std::size_t end;
+
+private:
+    bool is_grouping(std::size_t pos, bool abstract) const;
+    Word word(std::size_t pos) const { return classify_word(code.text(pos)); }
+    bool at(std::size_t pos, char c) const { return pos < end && code.is_punctuator(pos, c); }
+    bool name_at(std::size_t pos) const { return pos < end && code.is_identifier(pos); }
+};
+
+// Steps over the bracket group opening at `pos`; false when it has no
+// partner within the range.
+bool Parser::skip_group(std::size_t& pos) const
+{
+    const std::size_t close = code.partner(pos);
+    if (close == no_position || close >= end)
+        return false;
+    pos = close + 1;
+    return true;
+}
+
+// Where an initializer or a bit-field width that starts at `pos` ends: at
+// the next ",", ";" or "{" outside brackets, or the end.
+std::size_t Parser::skip_expression(std::size_t pos) const
+{
+    while (pos < end && !at(pos, ',') && !at(pos, ';') && !at(pos, '{')) {
+        const std::size_t close = code.partner(pos);
+        pos = close != no_position && close < end && close > pos ? close + 1 : pos + 1;
+    }
+    return pos;
+}
+
+void Parser::specifiers(std::size_t& pos, Declaration& d) const
+{
+    const std::size_t start = pos;
+    while (pos < end) {
+        if (code.kind(pos) == TokenKind::String && pos > start && code.is(pos - 1, "extern")) {
+            ++pos; // extern "C"
+            continue;
+        }
+        if (!name_at(pos))
+            break;
+        const std::string_view text = code.text(pos);
+        switch (classify_word(text)) {
+        case Word::Storage:
+            d.is_typedef = d.is_typedef || text == "typedef";
+            d.static_or_extern = d.static_or_extern || text == "static" || text == "extern";
+            ++pos;
+            continue;
+        case Word::FunctionSpec:
+        case Word::Qualifier:
+            ++pos;
+            continue;
+        case Word::Type:
+            d.known_type = true;
+            ++pos;
+            continue;
+        case Word::Tag:
+            d.known_type = true;
+            ++pos;
+            while (name_at(pos) && word(pos) == Word::Attribute) {
+                ++pos;
+                if (at(pos, '(') && !skip_group(pos))
+                    return;
+            }
+            if (name_at(pos) && word(pos) == Word::Other)
+                ++pos;
+            if (at(pos, '{') && !skip_group(pos))
+                return;
+            continue;
+        case Word::Attribute:
+            ++pos;
+            if (at(pos, '(') && !skip_group(pos))
+                return;
+            if (text == "typeof" || text == "__typeof__")
+                d.known_type = true;
+            continue;
+        case Word::Statement:
+            return;
+        case Word::Other:
+            break;
+        }
+        // After a macro ("local bin *f(...)") a known typedef name is still the type.
+        if (tables.is_typedef(text) && !d.known_type) {
+            d.known_type = true;
+            ++pos;
+            continue;
+        }
+        // A name of unknown meaning: a macro or a type when something of the
+        // declaration still follows it, else the declared name.
+        const std::size_t next = pos + 1;
+        const bool wrapper_follows = at(next + 1, '(') && at(next + 2, '(');
+        if (name_at(next) && !(wrapper_follows && word(next) == Word::Other)) {
+            d.guessed_type = true; // "LUA_API int", "size_t n"
+            ++pos;
+            continue;
+        }
+        if (at(next, '(') && !d.known_type && !d.guessed_type) {
+            const std::size_t close = code.partner(next);
+            if (close != no_position && close + 1 < end && name_at(close + 1)) {
+                pos = close + 1; // "CJSON_PUBLIC(double) value(...)"
+                d.guessed_type = true;
+                continue;
+            }
+        }
+        const bool pointer_follows = at(next, '*') || (at(next, '(') && at(next + 1, '*'));
+        if (pointer_follows && !d.known_type) {
+            d.guessed_type = true; // "FILE *fp", "handler (*fp)(int)"
+            ++pos;
+            continue;
+        }
+        break;
+    }
+    d.specifiers_end = pos;
+}
+
+bool Parser::is_grouping(std::size_t pos, bool abstract) const
+{
+    const std::size_t next = pos + 1;
+    if (at(next, '*') || at(next, '(') || at(next, '^'))
+        return true;
+    if (!name_at(next))
+        return false; // "()", "(...)": a list
+    if (word(next) != Word::Other || tables.is_typedef(code.text(next)))
+        return false; // "(int)", "(size_t)": a list
+    // A parenthesised name, "(lua_gettop)"; among parameters only alone.
+    return !abstract || at(next + 1, ')');
+}
+
+bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth)
+{
+    if (depth > max_nesting)
+        return false;
+    while (pos < end) {
+        if (at(pos, '*') || at(pos, '^')) {
+            d.plain = false;
+            ++pos;
+        } else if (name_at(pos) && (word(pos) == Word::Qualifier || word(pos) == Word::FunctionSpec)) {
+            ++pos;
+        } else if (name_at(pos) && word(pos) == Word::Attribute) {
+            ++pos;
+            if (at(pos, '(') && !skip_group(pos))
+                return false;
+        } else {
+            break;
+        }
+    }
+    bool after_name = false;
+    if (at(pos, '(') && is_grouping(pos, abstract)) {
+        const std::size_t close = code.partner(pos);
+        if (close == no_position || close >= end)
+            return false;
+        const bool only_a_name = close == pos + 2;
+        const std::size_t saved = end;
+        end = close;
+        std::size_t inner = pos + 1;
+        const bool ok = declarator(inner, d, abstract, depth + 1) && inner == close;
+        end = saved;
+        if (!ok)
+            return false;
+        pos = close + 1;
+        after_name = only_a_name && d.name == close - 1;
+    } else if (name_at(pos) && word(pos) == Word::Other) {
+        d.name = pos++;
+        after_name = true;
+        if (name_at(pos) && word(pos) == Word::Other && at(pos + 1, '(') && at(pos + 2, '(')) {
+            d.wrapped = true; // "f OF((int a))": the macro makes the list
+            ++pos;
+            if (!skip_group(pos))
+                return false;
+            after_name = false;
+        }
+    }
+    std::size_t lists_after_name = 0;
+    while (at(pos, '[') || at(pos, '(')) {
+        const std::size_t open = pos;
+        if (!skip_group(pos))
+            return false;
+        d.plain = false;
+        if (code.is_punctuator(open, '[')) {
+            after_name = false;
+            continue;
+        }
+        if (after_name) {
+            if (lists_after_name == 0)
+                d.own = d.lists.size();
+            if (++lists_after_name == 2)
+                d.macro_name = true;
+        }
+        d.lists.push_back(ParameterList{open, pos - 1});
+    }
+    return true;
+}
+
+// The declarators and how they end.
+void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
+{
+    const bool abstract = form == Form::Parameter || form == Form::TypeName;
+    if (form == Form::Declarators && p.code.is_punctuator(pos, ','))
+        ++pos;
+    for (;;) {
+        Declarator dr;
+        dr.first = pos;
+        if (!p.declarator(pos, dr, abstract, 0)) {
+            d.ending = Ending::Unexpected;
+            d.end = pos;
+            return;
+        }
+        dr.end = pos;
+        if (form == Form::Full && d.declarators.empty() && dr.own != no_position && pos < p.end
+            && is_identifier_list(p.code, p.tables, dr.lists[dr.own]) && starts_declaration(p.code, p.tables, pos)) {
+            d.declarators.push_back(std::move(dr));
+            d.ending = Ending::KrParameters;
+            d.end = pos;
+            return;
+        }
+        // Attributes and attribute macros after the declarator.
+        while (pos < p.end && p.code.is_identifier(pos)) {
+            const Word w = classify_word(p.code.text(pos));
+            if ((w != Word::Other && w != Word::Attribute) || p.tables.is_typedef(p.code.text(pos)))
+                break;
+            ++pos;
+            if (p.code.is_punctuator(pos, '(') && !p.skip_group(pos)) {
+                d.ending = Ending::Unexpected;
+                d.end = pos;
+                return;
+            }
+        }
+        if (p.code.is_punctuator(pos, ':') && pos < p.end)
+            pos = p.skip_expression(pos + 1);
+        if (p.code.is_punctuator(pos, '=') && pos < p.end) {
+            dr.has_initializer = true;
+            dr.initializer.first = pos + 1;
+            pos = p.skip_expression(pos + 1);
+            dr.initializer.end = pos;
+        }
+        d.declarators.push_back(std::move(dr));
+        d.end = pos;
+        if (pos >= p.end) {
+            d.ending = Ending::None;
+            return;
+        }
+        if (p.code.is_punctuator(pos, ',') && !abstract) {
+            ++pos;
+            continue;
+        }
+        d.ending = p.code.is_punctuator(pos, ';')   ? Ending::Semicolon
+                   : p.code.is_punctuator(pos, '{') ? Ending::Brace
+                                                    : Ending::Unexpected;
+        return;
+    }
+}
+
+// True when the type words of the specifiers are "float" alone.
+bool is_float_alone(const Code& code, std::size_t from, std::size_t to)
+{
+    bool seen_float = false;
+    for (std::size_t pos = from; pos < to; ++pos) {
+        const Word w = classify_word(code.text(pos));
+        if (w == Word::Type && code.is(pos, "float"))
+            seen_float = true;
+        else if (w == Word::Type || w == Word::Tag)
+            return false;
+    }
+    return seen_float;
+}
+
+} // namespace
+
+Word classify_word(std::string_view word)
+{
+    if (word.empty() || word.size() > 13 || static_cast<unsigned char>(word[0]) >= spans_by_first_char.size())
+        return Word::Other;
+    const Span span = spans_by_first_char[static_cast<unsigned char>(word[0])];
+    for (std::size_t i = span.begin; i < span.end; ++i) {
+        if (known_words[i].text == word)
+            return known_words[i].word;
+    }
+    return Word::Other;
+}
+
+Declaration read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form)
+{
+    Parser parser(code, tables, std::min(to, code.size()));
+    Declaration d;
+    std::size_t pos = from;
+    if (form != Form::Declarators)
+        parser.specifiers(pos, d);
+    d.specifiers_end = pos;
+    d.float_type = is_float_alone(code, from, pos);
+    if (form == Form::TypeName && pos == parser.end) {
+        d.end = pos; // the type alone: "(int)"
+        return d;
+    }
+    read_declarators(parser, d, pos, form);
+    return d;
+}
+
+std::vector<Range> list_items(const Code& code, const ParameterList& list)
+{
+    std::vector<Range> items;
+    std::size_t start = list.open + 1;
+    std::size_t pos = start;
+    while (pos < list.close) {
+        if (code.is_punctuator(pos, ',')) {
+            items.push_back(Range{start, pos});
+            start = ++pos;
+            continue;
+        }
+        const std::size_t close = code.partner(pos);
+        pos = close != no_position && close > pos && close < list.close ? close + 1 : pos + 1;
+    }
+    if (start < list.close || !items.empty())
+        items.push_back(Range{start, list.close});
+    return items;
+}
+
+bool is_identifier_list(const Code& code, const Tables& tables, const ParameterList& list)
+{
+    const std::vector<Range> items = list_items(code, list);
+    if (items.empty())
+        return false;
+    for (const Range& item : items) {
+        if (item.end != item.first + 1 || !code.is_identifier(item.first)
+            || classify_word(code.text(item.first)) != Word::Other || tables.is_typedef(code.text(item.first)))
+            return false;
+    }
+    return true;
+}
+
+bool starts_declaration(const Code& code, const Tables& tables, std::size_t pos)
+{
+    if (!code.is_identifier(pos))
+        return false;
+    const Word w = classify_word(code.text(pos));
+    if (w == Word::Storage || w == Word::Type || w == Word::Tag || w == Word::Qualifier || w == Word::FunctionSpec)
+        return true;
+    if (w != Word::Other)
+        return false;
+    return tables.is_typedef(code.text(pos)) || code.is_identifier(pos + 1) || code.is_punctuator(pos + 1, '*');
+}
+
+} // namespace vorn

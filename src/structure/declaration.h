@@ -1,0 +1,102 @@
+// Reading a declaration out of a piece's code: its specifiers, then each
+// declarator with the parameter lists inside it, an initializer's extent,
+// and how it ends. The rewrites decide what to do with what it finds:
+//     static int (*pick(int n))(char *) = 0, x;
+// gives the specifiers "static int", a declarator named pick whose own list
+// is "(int n)" and which holds a second list "(char *)", and a declarator x.
+// Names that are neither keywords nor known typedef names are taken for
+// macros or types when their place says so: "LUA_API int", "size_t n",
+// "CJSON_PUBLIC(double) value(...)".
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "structure/code.h"
+#include "structure/tables.h"
+
+namespace vorn {
+
+enum class Word : unsigned char {
+    Storage,       // typedef extern static auto register
+    FunctionSpec,  // inline __inline __inline__ _Noreturn
+    Qualifier,     // const volatile restrict and their spellings
+    Type,          // void char short int long float double signed unsigned _Bool ...
+    Tag,           // struct union enum
+    Attribute,     // __attribute__, __declspec, __asm__, ...: followed by a group
+    Statement,     // return if else while for do switch case default goto break continue sizeof
+    Other,         // any other name
+};
+
+Word classify_word(std::string_view word);
+
+// A "(" and its ")", as code positions.
+struct ParameterList {
+    std::size_t open = 0;
+    std::size_t close = 0;
+};
+
+// [first, end) in code positions.
+struct Range {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    bool empty() const { return first >= end; }
+};
+
+struct Declarator {
+    std::size_t first = 0;             // its first code position
+    std::size_t end = 0;               // one past its last, before attributes and initializer
+    std::size_t name = no_position;    // the declared name
+    std::vector<ParameterList> lists;  // every parameter list in it, inner ones first
+    std::size_t own = no_position;     // in lists: the one right after the name
+    Range initializer;                 // after its "=", up to the "," or the end
+    bool has_initializer = false;
+    bool wrapped = false;              // its list is a macro's argument: "f OF((int a))"
+    bool macro_name = false;           // two lists after the name: "PREFIX(f)(int a)"
+    bool plain = true;                 // a bare name: no "*", "[]" or list
+};
+
+enum class Ending : unsigned char {
+    None,         // the range ended
+    Semicolon,    // at a ";"
+    Brace,        // at a "{"
+    KrParameters, // after a K&R header: its parameter declarations follow at `end`
+    Unexpected,   // at something no declaration has there
+};
+
+enum class Form : unsigned char {
+    Full,        // specifiers, then declarators
+    Declarators, // declarators only, after "}" or ","
+    Parameter,   // one parameter: specifiers, then an optional, possibly abstract declarator
+    TypeName,    // specifiers and an abstract declarator, as in a cast
+};
+
+struct Declaration {
+    std::size_t specifiers_end = 0;
+    bool known_type = false;   // a type word, a tag or a known typedef name among the specifiers
+    bool guessed_type = false; // a name taken for a type or a macro by its place
+    bool is_typedef = false;
+    bool static_or_extern = false;
+    bool float_type = false;   // float and no other type word
+    std::vector<Declarator> declarators;
+    Ending ending = Ending::None;
+    std::size_t end = 0; // where reading stopped
+};
+
+// Reads the code positions [from, to) in the given form.
+Declaration read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form);
+
+// The items of a parameter list, cut at its commas outside brackets; an
+// empty list has none.
+std::vector<Range> list_items(const Code& code, const ParameterList& list);
+
+// True when every item of a non-empty list is one name that is no keyword
+// and no typedef name: the list of a K&R header.
+bool is_identifier_list(const Code& code, const Tables& tables, const ParameterList& list);
+
+// True when the code at `pos` can begin a declaration: a keyword of one, a
+// typedef name, or a name followed by a name or "*".
+bool starts_declaration(const Code& code, const Tables& tables, std::size_t pos);
+
+} // namespace vorn

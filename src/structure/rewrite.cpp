@@ -1,0 +1,456 @@
+// Hands each piece to the rewrites that apply where it stands. Outside
+// function bodies a piece is a declaration or a definition; in a body it is
+// a declaration only when it starts like one (a type, a known typedef name,
+// or a name followed by a declarator) and never with a statement keyword;
+// everything else is an expression, where only the type names of casts and
+// sizeof change. A piece with nothing the rewrites look for is left at once.
+#include "structure/rewrite.h"
+
+#include <string>
+
+#include "structure/chars.h"
+#include "structure/code.h"
+#include "structure/declaration.h"
+#include "structure/structure.h"
+
+namespace vorn {
+
+namespace {
+
+bool is_attribute_word(std::string_view word)
+{
+    return word.starts_with("__attribute") || word == "__declspec";
+}
+
+// What a piece holds that the rewrites look for; most pieces hold none of it.
+struct Triggers {
+    bool list = false;        // a "(" with something in it: a declaration's list, a cast
+    bool nested = false;      // a "(" inside another: a type name with a list
+    bool strings = false;     // a second literal, or one beside a name
+    bool newer = false;       // inline, __inline, restrict, long, _Bool
+    bool enumeration = false; // enum
+    bool learn = false;       // typedef or float: names to learn
+    bool float_use = false;   // "&" or sizeof while float parameters are in scope
+
+    bool any() const { return list || strings || newer || enumeration || learn || float_use; }
+};
+
+Triggers triggers_of(const Buffer& buffer, const Piece& piece, bool tracking_floats)
+{
+    Triggers t;
+    std::size_t strings = 0;
+    std::size_t depth = 0;
+    TokenKind previous = TokenKind::Punctuator;
+    // The parentheses of an attribute hold no list to empty: "__attribute__ ((pure))".
+    bool attribute_next = false;
+    std::size_t attribute_depth = 0;
+    for (std::size_t i = piece.first; i <= piece.last; ++i) {
+        const Token& token = buffer.tokens[i];
+        if (token.kind == TokenKind::Comment || token.kind == TokenKind::Directive)
+            continue;
+        const std::string_view text = buffer.text(token);
+        if (token.kind == TokenKind::Punctuator && (attribute_next || attribute_depth > 0)) {
+            if (text == "(")
+                ++attribute_depth;
+            else if (text == ")" && attribute_depth > 0)
+                --attribute_depth;
+            attribute_next = false;
+            previous = token.kind;
+            continue;
+        }
+        attribute_next = token.kind == TokenKind::Identifier && is_attribute_word(text);
+        if (token.kind == TokenKind::String) {
+            if (++strings == 2 || previous == TokenKind::Identifier)
+                t.strings = true;
+        } else if (token.kind == TokenKind::Identifier) {
+            if (previous == TokenKind::String)
+                t.strings = true;
+            switch (text[0]) { // most names begin with none of these letters
+            case 'i':
+            case 'r':
+            case 'l':
+            case '_':
+                t.newer = t.newer || text == "inline" || text == "__inline" || text == "restrict" || text == "long"
+                          || text == "_Bool";
+                break;
+            case 'e':
+                t.enumeration = t.enumeration || text == "enum";
+                break;
+            case 't':
+            case 'f':
+                t.learn = t.learn || text == "typedef" || text == "float";
+                break;
+            case 's':
+                t.float_use = t.float_use || (tracking_floats && text == "sizeof");
+                break;
+            default:
+                break;
+            }
+        } else if (token.kind == TokenKind::Punctuator && text.size() == 1) {
+            if (text[0] == '(') {
+                // "()" changes nothing; a "(" with something in it may.
+                if (i < piece.last && buffer.text(buffer.tokens[i + 1]) != ")")
+                    t.list = true;
+                if (depth++ > 0)
+                    t.nested = true;
+            } else if (text[0] == ')' && depth > 0) {
+                --depth;
+            } else if (text[0] == '&' && tracking_floats) {
+                t.float_use = true;
+            }
+        }
+        previous = token.kind;
+    }
+    return t;
+}
+
+// The code positions before the piece's last token when that token ends
+// it ("}" or ","), else all of them.
+std::size_t content_end(const Code& code, const Piece& piece)
+{
+    return (piece.end == '}' || piece.end == ',') && code.size() > 0 ? code.size() - 1 : code.size();
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && is_blank_char(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// Where the body of the #define on `line` begins, after its name and its
+// parameters; npos when the line is no #define.
+std::size_t define_body_start(std::string_view line)
+{
+    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1); // past the '#'
+    if (pos + 6 >= line.size() || line.compare(pos, 6, "define") != 0 || !is_blank_char(line[pos + 6]))
+        return std::string::npos;
+    pos = skip_blanks(line, pos + 6);
+    while (pos < line.size() && is_name_char(line[pos]))
+        ++pos;
+    if (pos < line.size() && line[pos] == '(') {
+        pos = line.find(')', pos);
+        if (pos != std::string::npos)
+            ++pos;
+    }
+    return pos;
+}
+
+// True when a word can begin what a rewrite looks at: a keyword of a
+// declaration or a typedef name.
+bool is_declaration_word(std::string_view word, const Tables& tables)
+{
+    const Word w = classify_word(word);
+    return w == Word::Storage || w == Word::Type || w == Word::Tag || w == Word::Qualifier
+           || w == Word::FunctionSpec || tables.is_typedef(word);
+}
+
+// True when a #define body can need a rewrite: it holds a literal or one of
+// the newer keywords, begins like a declaration, or has a "(" before a type
+// name. Most bodies are numbers, names and calls.
+bool may_need_rewriting(std::string_view body, const Tables& tables)
+{
+    const std::size_t n = body.size();
+    bool first_word = true;
+    bool after_paren = false;
+    for (std::size_t i = 0; i < n;) {
+        const char c = body[i];
+        const CharClass k = class_of(c);
+        if (c == '"')
+            return true;
+        if (k == CharClass::Letter) {
+            std::size_t j = i + 1;
+            while (j < n && is_name_char(body[j]))
+                ++j;
+            const std::string_view word = body.substr(i, j - i);
+            const bool newer_keyword = (c == 'i' || c == 'r' || c == 'l' || c == '_')
+                                       && (word == "inline" || word == "__inline" || word == "restrict"
+                                           || word == "long" || word == "_Bool");
+            if (newer_keyword)
+                return true;
+            if (!first_word && !after_paren) {
+                i = j;
+                continue;
+            }
+            const std::size_t next = skip_blanks(body, j);
+            const bool declarator_next = next < n && (body[next] == '*' || is_name_char(body[next]));
+            const std::size_t inside = next < n && body[next] == '(' ? skip_blanks(body, next + 1) : n;
+            const bool pointer_list_next = inside < n && body[inside] == '*';
+            if ((first_word || after_paren)
+                && (is_declaration_word(word, tables) || pointer_list_next || (first_word && declarator_next)))
+                return true;
+            first_word = after_paren = false;
+            i = j;
+            continue;
+        }
+        if (k == CharClass::Digit) {
+            while (i < n && is_name_char(body[i]))
+                ++i;
+            first_word = after_paren = false;
+            continue;
+        }
+        if (k != CharClass::Blank) {
+            after_paren = c == '(';
+            first_word = false;
+        }
+        ++i;
+    }
+    return false;
+}
+
+bool has_type_word(const Code& code, const Tables& tables, const ParameterList& list)
+{
+    for (std::size_t pos = list.open + 1; pos < list.close; ++pos) {
+        if (!code.is_identifier(pos))
+            continue;
+        const Word w = classify_word(code.text(pos));
+        if (w == Word::Type || w == Word::Tag || tables.is_typedef(code.text(pos)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Rewriter::declares(std::string_view word) const
+{
+    return is_declaration_word(word, tables);
+}
+
+DirectiveNeed Rewriter::need_of(std::string_view line) const
+{
+    if (line.empty() || line.back() == '\\' || line.find("/*") != std::string_view::npos)
+        return DirectiveNeed::Tokens; // it goes on, or a comment may
+    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1);
+    std::size_t end = pos;
+    while (end < line.size() && is_name_char(line[end]))
+        ++end;
+    const std::string_view name = line.substr(pos, end - pos);
+    if (name == "if" || name == "ifdef" || name == "ifndef" || name == "else" || name == "elif" || name == "endif")
+        return DirectiveNeed::Reader;
+    if (name != "define")
+        return DirectiveNeed::Nothing;
+    const std::size_t body = define_body_start(line);
+    return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
+                                                                                         : DirectiveNeed::Tokens;
+}
+
+void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
+{
+    if (!float_parameters.empty() && reader.depth() < float_depth)
+        float_parameters.clear();
+    const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
+    const Triggers t = triggers_of(buffer, piece, tracking);
+    if (!t.any()) {
+        if (piece.end == '{' && piece.opens == BraceKind::Body)
+            enter_body(piece);
+        return;
+    }
+    const Code code(buffer, buffer.tokens, piece.first, piece.last, piece_code);
+    const Construct c{code, buffer, tables, options, buffer.tokens[piece.first].line};
+    const Range content{0, content_end(code, piece)};
+    if (t.newer)
+        rewrite_newer_keywords(c, content);
+    if (t.strings)
+        join_strings(c, content);
+    if (t.nested)
+        empty_type_name_lists(c, content);
+    if (t.enumeration && options.convert_enums)
+        convert_enumerations(c);
+    if (!t.list && !t.learn && !t.enumeration) {
+        if (tracking && t.float_use)
+            check_float_uses(c);
+        if (piece.end == '{' && piece.opens == BraceKind::Body)
+            enter_body(piece);
+        return;
+    }
+
+    switch (piece.lead) {
+    case Lead::Declarators:
+        declaration(c, piece, Form::Declarators, 0);
+        break;
+    case Lead::KrParameters:
+        parameter_declaration(c, 0);
+        break;
+    case Lead::Fresh:
+        if (piece.scope == Scope::File || piece.scope == Scope::Members)
+            declaration(c, piece, Form::Full, 0);
+        else if (piece.scope == Scope::Block)
+            statement(c, piece);
+        break;
+    }
+    if (tracking && t.float_use)
+        check_float_uses(c);
+    if (piece.end == '{' && piece.opens == BraceKind::Body)
+        enter_body(piece);
+    if (kr_header) {
+        reader.set_lead(Lead::KrParameters);
+        kr_header = false;
+    }
+}
+
+void Rewriter::directive(std::size_t first, std::size_t last)
+{
+    std::vector<Token>& body = define_tokens;
+    body.clear();
+    if (!define_body(first, last, body) || body.empty())
+        return;
+    const Code code(buffer, body, 0, body.size() - 1, define_code);
+    const Construct c{code, buffer, tables, options, buffer.tokens[first].line};
+    const Range all{0, code.size()};
+    rewrite_newer_keywords(c, all);
+    join_strings(c, all);
+    empty_type_name_lists(c, all);
+    // A body that is a declaration or a type: "#define HANDLER int (*)(int)".
+    if (starts_declaration(code, tables, 0)) {
+        const Declaration d = read_declaration(code, tables, 0, code.size(), Form::Full);
+        if ((d.ending == Ending::None || d.ending == Ending::Semicolon) && d.specifiers_end > 0)
+            rewrite_declaration(c, d);
+    }
+}
+
+// The code tokens of a #define's body, over all its lines: false when the
+// directive is no #define, or when a comment or literal in it runs from one
+// of its lines into the next, which is then left as it is.
+bool Rewriter::define_body(std::size_t first, std::size_t last, std::vector<Token>& body) const
+{
+    const std::string& head = buffer.lines[buffer.tokens[first].line];
+    std::size_t pos = define_body_start(head);
+    if (pos == std::string::npos)
+        return false;
+    bool worth_reading = false;
+    for (std::size_t i = first; i <= last && !worth_reading; ++i)
+        worth_reading = may_need_rewriting(std::string_view(buffer.lines[buffer.tokens[i].line]).substr(i == first ? pos : 0), tables);
+    if (!worth_reading)
+        return false;
+    for (std::size_t i = first; i <= last; ++i) {
+        const Token& t = buffer.tokens[i];
+        const std::string& text = buffer.lines[t.line];
+        const std::size_t start = i == first ? pos : 0;
+        const std::size_t stop = t.continues ? text.size() - 1 : text.size();
+        if (start > stop)
+            continue;
+        const LexState open = tokenize_code(std::string_view(text).substr(start, stop - start), t.line, start, body);
+        if (open != LexState::Code && i != last)
+            return false;
+    }
+    return true;
+}
+
+void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, std::size_t from)
+{
+    const Code& code = c.code;
+    const std::size_t to = content_end(code, piece);
+    const Declaration d = read_declaration(code, tables, from, to, form);
+    if (d.ending == Ending::Unexpected)
+        return;
+    if (d.is_typedef || piece.typedef_head) {
+        for (const Declarator& dr : d.declarators) {
+            if (dr.name != no_position)
+                tables.add_typedef(code.text(dr.name));
+        }
+    }
+    if (d.ending == Ending::KrParameters) {
+        kr_header = true;
+        parameter_declaration(c, d.end);
+        return;
+    }
+    if (d.ending == Ending::Brace && piece.opens == BraceKind::Body) {
+        rewrite_definition(c, d, pending_floats);
+        return;
+    }
+    // A name and a list with no type before them is a macro's call ("LIST_HEAD(free, item);"),
+    // not a declaration of implicit int.
+    if (form == Form::Full && d.specifiers_end == from && !d.known_type && !d.guessed_type)
+        return;
+    rewrite_declaration(c, d);
+}
+
+void Rewriter::parameter_declaration(const Construct& c, std::size_t from)
+{
+    const Declaration d = read_declaration(c.code, tables, from, c.code.size(), Form::Full);
+    if (d.ending == Ending::Unexpected)
+        return;
+    rewrite_declaration(c, d);
+    collect_float_parameters(d, c.code, pending_floats);
+}
+
+void Rewriter::statement(const Construct& c, const Piece& piece)
+{
+    const Code& code = c.code;
+    std::size_t pos = 0;
+    // Labels: "done: return f(x);".
+    while (code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Other && code.is_punctuator(pos + 1, ':'))
+        pos += 2;
+    if (!code.is_identifier(pos))
+        return;
+    const Word w = classify_word(code.text(pos));
+    if (w == Word::Statement)
+        return;
+    if (w != Word::Other || tables.is_typedef(code.text(pos))) {
+        declaration(c, piece, Form::Full, pos);
+        return;
+    }
+    // An unknown name: a declaration when a declarator follows it.
+    const bool declarator_follows = code.is_identifier(pos + 1) || code.is_punctuator(pos + 1, '*')
+                                    || (code.is_punctuator(pos + 1, '(') && code.is_punctuator(pos + 2, '*'));
+    if (!declarator_follows)
+        return;
+    const Declaration d = read_declaration(code, tables, pos, content_end(code, piece), Form::Full);
+    if (d.ending != Ending::Semicolon)
+        return;
+    bool open_question = false;
+    bool lists = false;
+    for (const Declarator& dr : d.declarators) {
+        for (const ParameterList& list : dr.lists) {
+            if (list.close == list.open + 1)
+                continue;
+            lists = true;
+            open_question = open_question || !has_type_word(code, tables, list);
+        }
+    }
+    if (!lists)
+        return;
+    if (open_question) {
+        c.warn("Declaration or expression? Not converted");
+        return;
+    }
+    rewrite_declaration(c, d);
+}
+
+void Rewriter::enter_body(const Piece& piece)
+{
+    if (pending_floats.empty())
+        return;
+    float_parameters = std::move(pending_floats);
+    pending_floats.clear();
+    float_depth = piece.depth + 1;
+}
+
+void Rewriter::check_float_uses(const Construct& c)
+{
+    const Code& code = c.code;
+    for (std::size_t pos = 0; pos + 1 < code.size(); ++pos) {
+        std::size_t operand = no_position;
+        if (code.is_punctuator(pos, '&')) {
+            // Unary only: after an operand it is a bitwise and.
+            const bool after_operand = pos > 0
+                                       && (code.is_identifier(pos - 1) || code.kind(pos - 1) == TokenKind::Number
+                                           || code.is_punctuator(pos - 1, ')') || code.is_punctuator(pos - 1, ']'));
+            if (!after_operand)
+                operand = pos + 1;
+        } else if (code.is(pos, "sizeof")) {
+            operand = code.is_punctuator(pos + 1, '(') && code.is_punctuator(pos + 3, ')') ? pos + 2 : pos + 1;
+        }
+        if (operand == no_position || !code.is_identifier(operand))
+            continue;
+        for (const std::string& name : float_parameters) {
+            if (code.text(operand) == name)
+                c.warn(std::string("Address or size of float parameter ")
+                           .append(name)
+                           .append(": a K&R definition receives it as double"));
+        }
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,67 @@
+// The dispatcher of the structure stage: hands each piece the reader cuts,
+// and each directive, to the rewrites that apply, and keeps what runs from
+// one piece to the next (a K&R header's parameters, the float parameters of
+// the function whose body is being read).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "driver/translator.h"
+#include "structure/buffer.h"
+#include "structure/code.h"
+#include "structure/declaration.h"
+#include "structure/reader.h"
+#include "structure/structure.h"
+#include "structure/tables.h"
+
+namespace vorn {
+
+// What a directive line needs of the stage.
+enum class DirectiveNeed : unsigned char {
+    Nothing, // written as it stands
+    Reader,  // a conditional, which the reader follows from its text
+    Tokens,  // a #define a rewrite may change, or a line a comment or the next line goes on from
+};
+
+class Rewriter {
+public:
+    Rewriter(const Options& options, Tables& tables, Buffer& buffer)
+        : options(options), tables(tables), buffer(buffer)
+    {
+    }
+
+    // Rewrites one piece that has just ended; tells the reader when K&R
+    // parameter declarations follow.
+    void piece(const Piece& piece, DeclarationReader& reader);
+    // Rewrites the directive whose lines are the tokens first to last.
+    void directive(std::size_t first, std::size_t last);
+    // What the directive `line` needs, when no construct is held around it.
+    DirectiveNeed need_of(std::string_view line) const;
+    // True when `word` is a keyword of a declaration or a typedef name.
+    bool declares(std::string_view word) const;
+    // True while the uses of float parameters in a body are looked for.
+    bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
+
+private:
+    void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
+    void parameter_declaration(const Construct& c, std::size_t from);
+    void statement(const Construct& c, const Piece& piece);
+    void enter_body(const Piece& piece);
+    void check_float_uses(const Construct& c);
+    bool define_body(std::size_t first, std::size_t last, std::vector<Token>& body) const;
+
+    const Options& options;
+    Tables& tables;
+    Buffer& buffer;
+    bool kr_header = false;                  // the piece just read ended a K&R header
+    std::vector<std::string> pending_floats; // float parameters of the header being read
+    std::vector<std::string> float_parameters; // those of the body being read
+    std::size_t float_depth = 0;             // braces open inside that body
+    CodeStorage piece_code;                  // what the Code of a piece is read into
+    CodeStorage define_code;                 // the same for a #define body
+    std::vector<Token> define_tokens;        // the tokens of a #define body
+};
+
+} // namespace vorn

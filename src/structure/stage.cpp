@@ -1,0 +1,691 @@
+// The stage holds lines only while a piece or a directive runs on past them;
+// every other line is written as soon as it arrives. Held lines are written
+// with their edits applied once the construct ends, or unconverted, with a
+// warning, once it outgrows the limit, so memory stays bounded by the
+// longest construct and never by the file.
+#include "structure/stage.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "structure/buffer.h"
+#include "structure/chars.h"
+#include "structure/declaration.h"
+#include "structure/reader.h"
+#include "structure/rewrite.h"
+#include "structure/tables.h"
+#include "structure/tokens.h"
+
+namespace vorn {
+
+namespace {
+
+// A construct that holds more than this many lines or bytes is written out
+// unconverted.
+constexpr std::size_t max_held_lines = 1000;
+constexpr std::size_t max_held_bytes = 1 << 20;
+
+// Emptied line strings kept for reuse, so that a line allocates nothing;
+// a long line's room is given back.
+constexpr std::size_t max_spare_lines = 64;
+constexpr std::size_t max_spare_capacity = 4096;
+
+// Gathered output is written in pieces of about this size.
+constexpr std::size_t output_piece = 1 << 16;
+
+// Where a held line came from, for diagnostics.
+struct Origin {
+    std::int64_t line_number = 0;
+    std::size_t name = 0; // index into the held file names
+};
+
+// True when a word on a line of whole pieces asks for a rewrite: one to
+// delete, one to warn about, one to learn (a typedef name; a float
+// parameter of a K&R header).
+bool is_trigger_word(std::string_view word, std::string_view rest, bool kr_parameters)
+{
+    switch (word[0]) {
+    case 't':
+        return word == "typedef";
+    case 'f':
+        return kr_parameters && word == "float";
+    case 'i':
+        return word == "inline";
+    case 'r':
+        return word == "restrict";
+    case '_':
+        return word == "__inline" || word == "_Bool";
+    case 'l': {
+        if (word != "long")
+            return false;
+        std::size_t i = 0;
+        while (i < rest.size() && is_blank_char(rest[i]))
+            ++i;
+        return rest.substr(i).starts_with("long"); // long long
+    }
+    default:
+        return false;
+    }
+}
+
+// The end of the literal whose opening quote is at `open`, one past its
+// closing quote; npos when it does not close on the line.
+std::size_t end_of_literal(std::string_view text, std::size_t open)
+{
+    const char quote = text[open];
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == quote)
+            return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+// What a plain line does: where it leaves the lexer, and whether it closes
+// the innermost body or block first and opens a block last.
+struct PlainLine {
+    LexState after = LexState::Code;
+    bool closes = false;
+    bool opens = false;
+};
+
+// Where the reader stands for a line it may not see.
+struct ReaderView {
+    Scope scope;
+    Scope scope_outside; // once the innermost brace is closed
+    bool kr_parameters;  // the pieces declare K&R parameters
+    bool braces;         // a "}" may close the innermost brace and a "{" open a block
+};
+
+// The scan behind plain_line, one character class at a time.
+class PlainLineScan {
+public:
+    PlainLineScan(std::string_view text, const ReaderView& view, const Rewriter& rewriter)
+        : text(text), n(text.size()), view(view), scope(view.scope), kr_parameters(view.kr_parameters),
+          rewriter(rewriter)
+    {
+    }
+
+    // Scans from `first`, the line's first non-blank character.
+    std::optional<PlainLine> run(std::size_t first)
+    {
+        for (std::size_t i = first; i < n; ++i) {
+            const char c = text[i];
+            switch (class_of(c)) {
+            case CharClass::Blank:
+                continue;
+            case CharClass::Letter:
+                if (!word(i))
+                    return std::nullopt;
+                continue;
+            case CharClass::Digit:
+                while (i + 1 < n && is_name_char(text[i + 1]))
+                    ++i;
+                code('0', Seen::Other);
+                continue;
+            case CharClass::Other:
+                break;
+            }
+            switch (c) {
+            case '"':
+            case '\'': {
+                const std::size_t end = end_of_literal(text, i);
+                // A string beside another or beside a name (not a keyword) is for the joining rewrite.
+                if (end == std::string_view::npos
+                    || (c == '"'
+                        && (seen == Seen::String || (seen == Seen::Name && classify_word(last_word) == Word::Other))))
+                    return std::nullopt;
+                i = end - 1;
+                code(c, c == '"' ? Seen::String : Seen::Other);
+                continue;
+            }
+            case '#':
+            case '\\':
+                return std::nullopt;
+            case '/':
+                if (i + 1 < n && text[i + 1] == '/')
+                    return ended(LexState::Code);
+                if (i + 1 < n && text[i + 1] == '*') {
+                    const std::size_t close = text.find("*/", i + 2);
+                    if (close == std::string_view::npos)
+                        return ended(LexState::InBlockComment);
+                    i = close + 1;
+                    continue;
+                }
+                break;
+            case '{':
+                if (!open_brace(i))
+                    return std::nullopt;
+                continue;
+            case '}':
+                if (!view.braces || line.closes || last != 0)
+                    return std::nullopt;
+                line.closes = true;
+                scope = view.scope_outside;
+                statement_start = true;
+                may_declare = false;
+                code('}', Seen::Other);
+                continue;
+            case '(':
+                if (!parenthesis(i))
+                    return std::nullopt;
+                continue;
+            case ')':
+                if (depth > 0)
+                    --depth;
+                break;
+            case ';':
+            case ':':
+                statement_start = true;
+                may_declare = false;
+                break;
+            default:
+                break;
+            }
+            code(c, Seen::Other);
+        }
+        return ended(LexState::Code);
+    }
+
+private:
+    enum class Seen : unsigned char { Nothing, Name, String, Other };
+
+    // The line, if its code so far ends every piece it began.
+    std::optional<PlainLine> ended(LexState after)
+    {
+        const bool cut_at_commas = scope == Scope::Initializer || scope == Scope::EnumList;
+        const bool whole = depth == 0 && (last == 0 || last == ';' || last == '{' || last == '}'
+                                          || (last == ',' && cut_at_commas));
+        if (!whole)
+            return std::nullopt;
+        line.after = after;
+        return line;
+    }
+
+    void code(char c, Seen kind)
+    {
+        if (line.opens)
+            last = 'x'; // code after the "{": not a line this scan knows
+        else
+            last = c;
+        seen = kind;
+        after_parenthesis = false;
+    }
+
+    // "{" at the end of a statement in a body, after ")" or else or do,
+    // opens a block.
+    bool open_brace(std::size_t i)
+    {
+        if (!view.braces || line.opens || depth > 0 || scope != Scope::Block)
+            return false;
+        if (!(last == ')' || (seen == Seen::Name && (last_word == "else" || last_word == "do"))))
+            return false;
+        line.opens = true;
+        code('{', Seen::Other);
+        last = '{';
+        (void) i;
+        return true;
+    }
+
+    std::size_t next_code(std::size_t pos) const
+    {
+        while (pos < n && is_blank_char(text[pos]))
+            ++pos;
+        return pos;
+    }
+
+    // A word: no trigger of a rewrite, no string before a name, in a body no
+    // declaration word right after a "(" (a cast's type name), and the note
+    // whether the statement it begins may be a declaration.
+    bool word(std::size_t& i)
+    {
+        std::size_t j = i + 1;
+        while (j < n && is_name_char(text[j]))
+            ++j;
+        const std::string_view w = text.substr(i, j - i);
+        if (is_trigger_word(w, text.substr(j), kr_parameters) || seen == Seen::String)
+            return false;
+        if (after_parenthesis && rewriter.declares(w))
+            return false;
+        if (statement_start) {
+            const std::size_t next = next_code(j);
+            const std::size_t inside = next < n && text[next] == '(' ? next_code(next + 1) : n;
+            const bool declarator_next = next < n
+                                         && (text[next] == '*' || class_of(text[next]) == CharClass::Letter
+                                             || (inside < n && text[inside] == '*'));
+            may_declare = rewriter.declares(w) || (declarator_next && classify_word(w) == Word::Other);
+            statement_start = false;
+        }
+        code('a', Seen::Name);
+        last_word = w;
+        i = j - 1;
+        return true;
+    }
+
+    // "()" is nothing; a list with something in it is for the rewrites,
+    // except in a body: there a call's or a condition's parentheses, not
+    // nested and in no statement that may declare something, are plain.
+    bool parenthesis(std::size_t& i)
+    {
+        const std::size_t j = next_code(i + 1);
+        if (j < n && text[j] == ')') {
+            i = j;
+            code(')', Seen::Other);
+            return true;
+        }
+        if (scope != Scope::Block || depth > 0 || may_declare)
+            return false;
+        ++depth;
+        code('(', Seen::Other);
+        after_parenthesis = true;
+        return true;
+    }
+
+    std::string_view text;
+    std::size_t n;
+    const ReaderView& view;
+    Scope scope;
+    bool kr_parameters;
+    const Rewriter& rewriter;
+    PlainLine line;
+    std::string_view last_word;
+    char last = 0;               // the last code character, 0 while there is none
+    Seen seen = Seen::Nothing;   // what the last code token was
+    std::size_t depth = 0;       // parentheses open
+    bool after_parenthesis = false;
+    bool statement_start = true;
+    bool may_declare = false;    // the statement begins like a declaration
+};
+
+// What a line of whole, plain pieces does, or nothing when the line is no
+// such line. It begins in code with no piece open and ends every piece it
+// begins: its code ends with ";" (or, in a list cut at commas, ","), before
+// a comment that may run on. It holds no directive, two literals side by
+// side or one beside a name, no list with something in it (in a body: no
+// nested one, none after a declaration's first words and no cast), and no
+// word a rewrite looks for; in a body it may begin with the "}" of a block
+// and end with the "{" of one. "extern int f () __THROW;" and, in a body,
+// "} else if (n > 0) {" are such lines; "int f(int a);" is not.
+std::optional<PlainLine> plain_line(std::string_view text, std::size_t first, const ReaderView& view,
+                                    const Rewriter& rewriter)
+{
+    return PlainLineScan(text, view, rewriter).run(first);
+}
+
+// Where the blanks that begin `line` end: indentation is read eight spaces
+// at a time.
+std::size_t end_of_indentation(std::string_view line)
+{
+    constexpr std::uint64_t spaces = 0x2020202020202020u;
+    std::size_t first = 0;
+    while (first + 8 <= line.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + first, 8);
+        if (word != spaces)
+            break;
+        first += 8;
+    }
+    while (first < line.size() && is_blank_char(line[first]))
+        ++first;
+    return first;
+}
+
+bool is_blank_text(std::string_view text)
+{
+    for (char c : text) {
+        if (!is_blank_char(c))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class StructureStage::Impl final : public PieceSink {
+public:
+    Impl(Context& ctx, std::ostream& out)
+        : ctx(ctx), out(out), reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer),
+          gather_output(&out != &ctx.messages)
+    {
+    }
+
+    void push(std::string& line);
+    void push_copy(const std::string& text, const std::string& tail);
+    void finish();
+
+    void piece(const Piece& piece) override { rewriter.piece(piece, reader); }
+    void warn_on_line(std::size_t line, std::string message) override { buffer.warn(line, std::move(message)); }
+
+private:
+    bool holding() const { return reader.piece_held() || lex == LexState::InDirective; }
+    // What a line needs of the stage, and the lexer's state after it when
+    // it is no tokens.
+    struct LineNeed {
+        DirectiveNeed what;
+        LexState after;
+        bool closes = false; // it closes the innermost block first
+        bool opens = false;  // it opens a block last
+    };
+    LineNeed need_of_line(std::string_view line) const;
+    void pass(const LineNeed& need);
+    void directives(std::size_t from);
+    void cut();
+    void flush();
+    // The next edit and the next warning to write, in line order.
+    struct Cursor {
+        std::vector<HeldEdit>::const_iterator edit;
+        std::vector<Notice>::const_iterator notice;
+    };
+    void write_line(std::size_t index, Cursor& cursor);
+    void emit(const std::string& line);
+
+    Context& ctx;
+    std::ostream& out;
+    Tables tables;
+    Buffer buffer;
+    std::vector<Origin> origins;
+    std::vector<std::string> names; // file names of the held lines; the last stays
+    std::vector<std::string> spare; // emptied strings whose room the next lines reuse
+    std::size_t held_bytes = 0;
+    LexState lex = LexState::Code;
+    DeclarationReader reader;
+    Rewriter rewriter;
+    std::int64_t written = 0; // output lines written so far
+    bool gather_output;       // the diagnostics have a stream of their own
+    std::string pending_output; // gathered lines not yet written
+};
+
+void StructureStage::Impl::push(std::string& line)
+{
+    const std::size_t index = buffer.lines.size();
+    if (names.empty() || names.back() != ctx.file.message_file_name)
+        names.push_back(ctx.file.message_file_name);
+    origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
+    held_bytes += line.size();
+    if (spare.empty()) {
+        buffer.lines.emplace_back();
+    } else {
+        buffer.lines.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    buffer.lines.back().swap(line);
+
+    const LineNeed need = need_of_line(buffer.lines.back());
+    if (need.what == DirectiveNeed::Reader)
+        reader.directive(buffer.lines.back(), index, *this);
+    if (need.what != DirectiveNeed::Tokens) {
+        pass(need);
+    } else {
+        const std::size_t from = buffer.tokens.size();
+        tokenize_line(buffer.lines.back(), index, lex, buffer.tokens);
+        directives(from);
+        reader.read(buffer, from, *this);
+    }
+    if (!holding())
+        flush();
+    else if (buffer.lines.size() > max_held_lines || held_bytes > max_held_bytes)
+        cut();
+}
+
+// Most lines need no tokens: blank lines, the lines of a comment, whole
+// plain statements and declarations, directives that are no #define to
+// rewrite (a conditional goes to the reader as text). Their tokens would
+// change nothing, so they are only held or written, and the lexer's state
+// is carried past them. Around a held construct only blank lines are let
+// through: its rewrites need the tokens of all its other lines.
+StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line) const
+{
+    constexpr LineNeed tokens{DirectiveNeed::Tokens, LexState::Code};
+    const std::size_t first = end_of_indentation(line);
+    if (first == line.size())
+        return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
+    if (reader.piece_held())
+        return tokens;
+    if (lex == LexState::InBlockComment) {
+        const std::size_t close = line.find("*/", first);
+        if (close == std::string_view::npos)
+            return {DirectiveNeed::Nothing, lex};
+        return is_blank_text(line.substr(close + 2)) ? LineNeed{DirectiveNeed::Nothing, LexState::Code} : tokens;
+    }
+    if (lex != LexState::Code)
+        return tokens;
+    if (line[first] == '#')
+        return {rewriter.need_of(line), LexState::Code};
+    if (!reader.at_rest() || rewriter.tracking_floats())
+        return tokens;
+    const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
+                          !reader.in_kr_parameters() && reader.innermost_is_body()};
+    const std::optional<PlainLine> plain = plain_line(line, first, view, rewriter);
+    return plain ? LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens} : tokens;
+}
+
+// Carries the lexer and the braces past a line that needs no tokens.
+void StructureStage::Impl::pass(const LineNeed& need)
+{
+    lex = need.after;
+    if (need.closes)
+        reader.close_body();
+    if (need.opens)
+        reader.open_block();
+}
+
+void StructureStage::Impl::push_copy(const std::string& text, const std::string& tail)
+{
+    // With nothing held, a line that needs nothing is written straight away.
+    if (buffer.lines.empty() && tail.empty()) {
+        const LineNeed need = need_of_line(text);
+        if (need.what == DirectiveNeed::Nothing) {
+            pass(need);
+            emit(text);
+            ++written;
+            return;
+        }
+    }
+    std::string line;
+    if (!spare.empty()) {
+        line.swap(spare.back());
+        spare.pop_back();
+    }
+    line.assign(text).append(tail);
+    push(line);
+    if (spare.size() < max_spare_lines && line.capacity() > 0 && line.capacity() <= max_spare_capacity)
+        spare.push_back(std::move(line));
+}
+
+void StructureStage::Impl::finish()
+{
+    flush();
+    out << pending_output;
+    pending_output.clear();
+}
+
+// Writes one line. When the diagnostics go to a stream of their own, lines
+// are gathered and written in large pieces; when they share the output, each
+// line is written at once, so that they stay in order.
+void StructureStage::Impl::emit(const std::string& line)
+{
+    if (!gather_output) {
+        out << line << '\n';
+        return;
+    }
+    pending_output += line;
+    pending_output += '\n';
+    if (pending_output.size() >= output_piece) {
+        out << pending_output;
+        pending_output.clear();
+    }
+}
+
+// Hands each directive that ends among the new tokens to the rewriter, with
+// the token of its first line.
+void StructureStage::Impl::directives(std::size_t from)
+{
+    for (std::size_t i = from; i < buffer.tokens.size(); ++i) {
+        const Token& t = buffer.tokens[i];
+        if (t.kind != TokenKind::Directive || t.continues)
+            continue;
+        std::size_t first = i;
+        while (first > 0 && buffer.tokens[first].continued) {
+            --first;
+            while (first > 0 && buffer.tokens[first].kind != TokenKind::Directive)
+                --first;
+        }
+        // A directive whose first line was written out already is left alone.
+        if (!buffer.tokens[first].continued)
+            rewriter.directive(first, i);
+    }
+}
+
+// The held construct has grown past the limit: it is written as it stands.
+void StructureStage::Impl::cut()
+{
+    const std::size_t line =
+        reader.piece_held() ? buffer.tokens[reader.piece_first()].line : buffer.lines.size() - 1;
+    buffer.warn(line, "Declaration too long, not converted");
+    flush();
+}
+
+void StructureStage::Impl::flush()
+{
+    reader.drop_tokens();
+    if (buffer.edits.empty() && buffer.notices.empty()) {
+        for (const std::string& line : buffer.lines)
+            emit(line);
+        written += static_cast<std::int64_t>(buffer.lines.size());
+    } else {
+        // Outer edits first, so that an edit inside one already made is dropped.
+        std::stable_sort(buffer.edits.begin(), buffer.edits.end(), [](const HeldEdit& a, const HeldEdit& b) {
+            if (a.line != b.line)
+                return a.line < b.line;
+            if (a.begin != b.begin)
+                return a.begin < b.begin;
+            return a.end > b.end;
+        });
+        std::stable_sort(buffer.notices.begin(), buffer.notices.end(),
+                         [](const Notice& a, const Notice& b) { return a.line < b.line; });
+        Cursor cursor{buffer.edits.cbegin(), buffer.notices.cbegin()};
+        for (std::size_t i = 0; i < buffer.lines.size(); ++i)
+            write_line(i, cursor);
+    }
+    for (std::string& line : buffer.lines) {
+        if (spare.size() < max_spare_lines && line.capacity() <= max_spare_capacity) {
+            line.clear();
+            spare.push_back(std::move(line));
+        }
+    }
+    buffer.lines.clear();
+    buffer.tokens.clear();
+    buffer.edits.clear();
+    buffer.notices.clear();
+    origins.clear();
+    if (names.size() > 1) {
+        names.front().swap(names.back());
+        names.resize(1);
+    }
+    held_bytes = 0;
+}
+
+// Writes held line `index` with its edits, after the warnings about the
+// construct that begins on it.
+void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
+{
+    const std::string& line = buffer.lines[index];
+    const Origin& origin = origins[index];
+    for (; cursor.notice != buffer.notices.cend() && cursor.notice->line == index; ++cursor.notice)
+        report_warning_at(ctx, names[origin.name], origin.line_number, line, cursor.notice->message);
+    auto& edit = cursor.edit;
+    const auto edits_end = buffer.edits.cend();
+    if (edit == edits_end || edit->line != index) {
+        emit(line);
+        ++written;
+        return;
+    }
+    std::string result;
+    std::size_t copied = 0;
+    for (; edit != edits_end && edit->line == index; ++edit) {
+        if (edit->begin < copied || edit->end > line.size())
+            continue; // inside an edit already made
+        result.append(line, copied, edit->begin - copied);
+        result += edit->text;
+        copied = edit->end;
+    }
+    result.append(line, copied);
+    const std::int64_t first = written + 1;
+    written += 1 + static_cast<std::int64_t>(std::count(result.begin(), result.end(), '\n'));
+    emit(result);
+    if (ctx.stage_report != nullptr)
+        ctx.stage_report->rewritten.push_back(StageReport::Range{first, written});
+}
+
+StructureStage::StructureStage(Context& ctx, std::ostream& out) : impl(std::make_unique<Impl>(ctx, out)) {}
+
+StructureStage::~StructureStage() = default;
+
+void StructureStage::push(std::string& line)
+{
+    impl->push(line);
+}
+
+void StructureStage::push_copy(const std::string& text, const std::string& tail)
+{
+    impl->push_copy(text, tail);
+}
+
+void StructureStage::finish()
+{
+    impl->finish();
+}
+
+StageStream::StageStream(StructureStage& stage) : std::ostream(nullptr), buffer(stage)
+{
+    rdbuf(&buffer);
+}
+
+void StageStream::finish()
+{
+    buffer.finish();
+}
+
+void StageStream::LineBuffer::finish()
+{
+    if (!line.empty())
+        stage.push(line);
+    line.clear();
+    stage.finish();
+}
+
+StageStream::LineBuffer::int_type StageStream::LineBuffer::overflow(int_type c)
+{
+    if (traits_type::eq_int_type(c, traits_type::eof()))
+        return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    if (ch == '\n') {
+        stage.push(line);
+        line.clear();
+    } else {
+        line += ch;
+    }
+    return c;
+}
+
+std::streamsize StageStream::LineBuffer::xsputn(const char* s, std::streamsize n)
+{
+    const char* end = s + n;
+    while (s != end) {
+        const char* newline = static_cast<const char*>(std::memchr(s, '\n', static_cast<std::size_t>(end - s)));
+        if (newline == nullptr) {
+            line.append(s, end);
+            break;
+        }
+        line.append(s, newline);
+        stage.push(line);
+        line.clear();
+        s = newline + 1;
+    }
+    return n;
+}
+
+} // namespace vorn

@@ -1,0 +1,234 @@
+// One left-to-right sweep per line. A backslash inside a literal takes the
+// next character with it; a literal that does not close ends with its line
+// unless a final backslash continues it, as the line passes' scanner has it.
+// A directive is recognised only on a line that begins in code, so a '#'
+// inside a comment that opened on an earlier line starts nothing.
+#include "structure/tokens.h"
+
+#include "structure/chars.h"
+
+
+namespace vorn {
+
+namespace {
+
+// The length of the punctuator at `pos`: "...", "<<=", ">>=", the two-char
+// operators, else one character.
+std::size_t punctuator_length(std::string_view text, std::size_t pos)
+{
+    const char c = text[pos];
+    const char d = pos + 1 < text.size() ? text[pos + 1] : '\0';
+    const char e = pos + 2 < text.size() ? text[pos + 2] : '\0';
+    switch (c) {
+    case '.':
+        return d == '.' && e == '.' ? 3 : 1;
+    case '<':
+    case '>':
+        if (d == c)
+            return e == '=' ? 3 : 2;
+        return d == '=' ? 2 : 1;
+    case '-':
+        return d == '>' || d == '-' || d == '=' ? 2 : 1;
+    case '+':
+    case '&':
+    case '|':
+        return d == c || d == '=' ? 2 : 1;
+    case '=':
+    case '!':
+    case '*':
+    case '/':
+    case '%':
+    case '^':
+        return d == '=' ? 2 : 1;
+    case '#':
+        return d == '#' ? 2 : 1;
+    default:
+        return 1;
+    }
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Where a literal whose body starts at `pos` ends (one past its closing
+// quote, or the end of the text), and whether a final backslash continues it.
+struct LiteralEnd {
+    std::size_t end;
+    bool continues;
+};
+
+LiteralEnd scan_literal(std::string_view text, std::size_t pos, char quote)
+{
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '\\') {
+            if (pos + 1 == text.size())
+                return {text.size(), true};
+            pos += 2;
+            continue;
+        }
+        ++pos;
+        if (c == quote)
+            return {pos, false};
+    }
+    return {text.size(), false};
+}
+
+bool is_literal_prefix(std::string_view word)
+{
+    return word == "L" || word == "u" || word == "U" || word == "u8";
+}
+
+// Where a preprocessing number that starts at `pos` ends: digits, letters,
+// '_', '.', and a sign right after an exponent letter.
+std::size_t end_of_number(std::string_view text, std::size_t pos)
+{
+    std::size_t i = pos + 1;
+    while (i < text.size()) {
+        const char c = text[i];
+        if ((c == 'e' || c == 'E' || c == 'p' || c == 'P') && i + 1 < text.size()
+            && (text[i + 1] == '+' || text[i + 1] == '-'))
+            i += 2;
+        else if (is_name_char(c) || c == '.')
+            ++i;
+        else
+            break;
+    }
+    return i;
+}
+
+// Sweeps `text` from `pos` as code, handing each token to `emit(kind,
+// begin, end, continues)`; returns what is open at the end.
+template <typename Emit>
+LexState sweep_code(std::string_view text, std::size_t pos, Emit emit)
+{
+    const std::size_t n = text.size();
+    std::size_t i = pos;
+    while (i < n) {
+        const char c = text[i];
+        const CharClass cls = class_of(c);
+        if (cls == CharClass::Blank) {
+            ++i;
+        } else if (cls == CharClass::Letter) {
+            std::size_t j = i + 1;
+            while (j < n && is_name_char(text[j]))
+                ++j;
+            if (j < n && (text[j] == '"' || text[j] == '\'') && is_literal_prefix(text.substr(i, j - i))) {
+                const LiteralEnd lit = scan_literal(text, j + 1, text[j]);
+                emit(text[j] == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
+                if (lit.continues)
+                    return text[j] == '"' ? LexState::InString : LexState::InCharConstant;
+                i = lit.end;
+            } else {
+                emit(TokenKind::Identifier, i, j, false);
+                i = j;
+            }
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            if (close == std::string_view::npos) {
+                emit(TokenKind::Comment, i, n, true);
+                return LexState::InBlockComment;
+            }
+            emit(TokenKind::Comment, i, close + 2, false);
+            i = close + 2;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
+            emit(TokenKind::Comment, i, n, false);
+            return LexState::Code;
+        } else if (c == '"' || c == '\'') {
+            const LiteralEnd lit = scan_literal(text, i + 1, c);
+            emit(c == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
+            if (lit.continues)
+                return c == '"' ? LexState::InString : LexState::InCharConstant;
+            i = lit.end;
+        } else if (cls == CharClass::Digit || (c == '.' && i + 1 < n && is_digit(text[i + 1]))) {
+            const std::size_t j = end_of_number(text, i);
+            emit(TokenKind::Number, i, j, false);
+            i = j;
+        } else {
+            const std::size_t length = punctuator_length(text, i);
+            emit(TokenKind::Punctuator, i, i + length, false);
+            i += length;
+        }
+    }
+    return LexState::Code;
+}
+
+// A directive line: one token; what is open at its end decides how the next
+// line begins.
+void directive_line(std::string_view text, std::size_t line, bool continued, LexState& state,
+                    std::vector<Token>& out)
+{
+    const bool continues = !text.empty() && text.back() == '\\';
+    out.push_back(Token{TokenKind::Directive, continues, continued, line, 0, text.size()});
+    if (continues) {
+        state = LexState::InDirective;
+        return;
+    }
+    state = LexState::Code;
+    if (text.find("/*") != std::string_view::npos) {
+        if (sweep_code(text, 0, [](TokenKind, std::size_t, std::size_t, bool) {}) == LexState::InBlockComment)
+            state = LexState::InBlockComment;
+    }
+}
+
+bool starts_directive(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && class_of(text[i]) == CharClass::Blank)
+        ++i;
+    return i < text.size() && text[i] == '#';
+}
+
+} // namespace
+
+void tokenize_line(std::string_view text, std::size_t line, LexState& state, std::vector<Token>& out)
+{
+    auto emit = [&](TokenKind kind, std::size_t begin, std::size_t end, bool continues) {
+        out.push_back(Token{kind, continues, false, line, begin, end});
+    };
+    std::size_t pos = 0;
+    switch (state) {
+    case LexState::InDirective:
+        directive_line(text, line, true, state, out);
+        return;
+    case LexState::InBlockComment: {
+        const std::size_t close = text.find("*/");
+        if (close == std::string_view::npos) {
+            out.push_back(Token{TokenKind::Comment, true, true, line, 0, text.size()});
+            return;
+        }
+        out.push_back(Token{TokenKind::Comment, false, true, line, 0, close + 2});
+        pos = close + 2;
+        break;
+    }
+    case LexState::InString:
+    case LexState::InCharConstant: {
+        const bool string = state == LexState::InString;
+        const LiteralEnd lit = scan_literal(text, 0, string ? '"' : '\'');
+        out.push_back(Token{string ? TokenKind::String : TokenKind::CharConstant, lit.continues, true, line, 0,
+                            lit.end});
+        if (lit.continues)
+            return;
+        pos = lit.end;
+        break;
+    }
+    case LexState::Code:
+        if (starts_directive(text)) {
+            directive_line(text, line, false, state, out);
+            return;
+        }
+        break;
+    }
+    state = sweep_code(text, pos, emit);
+}
+
+LexState tokenize_code(std::string_view text, std::size_t line, std::size_t offset, std::vector<Token>& out)
+{
+    return sweep_code(text, 0, [&](TokenKind kind, std::size_t begin, std::size_t end, bool continues) {
+        out.push_back(Token{kind, continues, false, line, offset + begin, offset + end});
+    });
+}
+
+} // namespace vorn

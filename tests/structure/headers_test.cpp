@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "structure/strict.h"
+
+namespace vorn {
+namespace {
+
+using test::expect_strict;
+using test::expect_strict_warnings;
+using test::LineCase;
+using test::WarningCase;
+
+TEST(StrictHeaders, DefinitionsInEveryLayout)
+{
+    expect_strict({
+        // The return type on the line above the name.
+        {"static int\nadd(int a, int b)\n{", "static int\nadd( a, b )\nint a;\nint b;\n{"},
+        // The "{" on the header line, after ")" with or without a blank, or after a comment.
+        {"static int f (lua_State *L) {", "static int f ( L )\nlua_State *L;\n{"},
+        {"int f(int a){ return a; }", "int f( a )\nint a;\n{ return a; }"},
+        {"int f(int a) /* note */ {", "int f( a ) /* note */\nint a;\n{"},
+        {"int f(int a)\n/* between */\n{", "int f( a )\nint a;\n/* between */\n{"},
+        {"int f(int a) /* begins\n   ends */\n{", "int f( a ) /* begins\n   ends */\nint a;\n{"},
+        // A declaration with its ";" on a later line is no header to convert.
+        {"extern int f(int a)\n     __attribute__((pure));", "extern int f()\n     __attribute__((pure));"},
+        // An attribute macro between ")" and "{" stays on the header line.
+        {"int f(int a) ATTR {", "int f( a ) ATTR\nint a;\n{"},
+        // A list over several lines: the names stay on their lines.
+        {"int f(int a,\n      int b) { return a; }", "int f(a,\n      b)\nint a;\nint b;\n{ return a; }"},
+        {"int f(\n    int a,\n    char *b\n)\n{", "int f(\n    a,\n    b\n)\nint a;\nchar *b;\n{"},
+        {"int f(const char\n      *name) {", "int f(\n      name)\nchar *name;\n{"},
+        // A parenthesised name, and a function-like macro among the specifiers.
+        {"int (max)(int a, int b) {", "int (max)( a, b )\nint a;\nint b;\n{"},
+        {"CJSON_PUBLIC(double) get_number(const item *p)\n{", "CJSON_PUBLIC(double) get_number( p )\nitem *p;\n{"},
+        {"EXPORT int CALL run(struct job *j, unsigned n) {", "EXPORT int CALL run( j, n )\nstruct job *j;\nunsigned n;\n{"},
+        // A macro, then a typedef name of the file or an unknown type name.
+        {"typedef struct { int fd; } bin;\nlocal bin *bopen(char *name)\n{",
+         "typedef struct { int fd; } bin;\nlocal bin *bopen( name )\nchar *name;\n{"},
+        {"local uch *window(unsigned n)\n{", "local uch *window( n )\nunsigned n;\n{"},
+        // A function returning a function pointer; inner lists are emptied.
+        {"void (*handler(int sig, void (*fn)(int)))(int) {", "int (*handler( sig, fn ))()\nint sig;\nint (*fn)();\n{"},
+        {"int sort(char **v, int (*cmp)(char *, char *),\n         int n) {",
+         "int sort(v, cmp,\n         n)\nchar **v;\nint (*cmp)();\nint n;\n{"},
+        {"int f(int (*table[4])(int, int), char *restrict s) {",
+         "int f( table, s )\nint (*table[4])();\nchar * s;\n{"},
+    });
+    // -v keeps the voids, the return type's too.
+    Options keep_voids;
+    keep_voids.convert_voids = false;
+    expect_strict({{"void (*handler(int sig, void (*fn)(int)))(int) {",
+                    "void (*handler( sig, fn ))()\nint sig;\nvoid (*fn)();\n{"}},
+                  keep_voids);
+}
+
+TEST(StrictHeaders, CommentsGoWithTheirParameters)
+{
+    expect_strict({
+        // Before it on its line, comma or not; alone on a line: the next one.
+        {"int\ncopy (char *dst,      /* where to */\n      const char *src, /* from */\n      /* how many */\n"
+         "      unsigned n)\n{",
+         "int\ncopy (dst,\n      src,\n\n      n)\nchar *dst; /* where to */\nchar *src; /* from */\n"
+         "unsigned n; /* how many */\n{"},
+        {"int f(int a /* x */, /* y */ int b) {", "int f( a, b )\nint a; /* x */ /* y */\nint b;\n{"},
+        // After the ")" on the last parameter's line, in a list over several lines.
+        {"int f(/* first */ int a,\n      int b) /* after */\n{", "int f(a,\n      b)\nint a; /* first */\nint b; /* after */\n{"},
+        {"int f(int a,\n      int b) /* one */ /* two */ {", "int f(a,\n      b)\nint a;\nint b; /* one */ /* two */\n{"},
+        // A comment over several lines stays where it is.
+        {"int f(int a, /* one\n      two */ int b) {", "int f(a, /* one\n      two */ b)\nint a;\nint b;\n{"},
+    });
+}
+
+TEST(StrictHeaders, WhatStaysAsItIs)
+{
+    expect_strict({
+        {"int g(x, y)\nint x; char *y;\n{", "int g(x, y)\nint x; char *y;\n{"},    // K&R already
+        {"int f( a, b )\nint a;\nint b;\n{", "int f( a, b )\nint a;\nint b;\n{"},   // what the line pass makes
+        {"int main() {", "int main() {"},
+        {"int main(void) {", "int main() {"},
+        {"int\nmain (void)\n{", "int\nmain ()\n{"},
+        {"int f() {\n    return f(a * b);\n}", "int f() {\n    return f(a * b);\n}"},
+        {"int f() {\n    if (x)\n        g(x);\n    else g(y);\n}", "int f() {\n    if (x)\n        g(x);\n    else g(y);\n}"},
+        {"int f() {\n    x = (int) y + (char *) p;\n}", "int f() {\n    x = (int) y + (char *) p;\n}"},
+        {"int x, y[4];\nint f();", "int x, y[4];\nint f();"},
+        {"int f OF((int a,\n          int b));", "int f OF((int a,\n          int b));"},
+        {"LIST_HEAD(free_list, item);", "LIST_HEAD(free_list, item);"}, // a macro's call, not implicit int
+    });
+}
+
+TEST(StrictHeaders, DeclarationsInEveryLayout)
+{
+    expect_strict({
+        {"extern int copy(char *dst,\n                char *src);", "extern int copy(\n                );"},
+        {"int f(int), g(char *), x;", "int f(), g(), x;"},
+        {"static void die(const char *fmt, ...) __attribute__((noreturn));",
+         "static int die() __attribute__((noreturn));"},
+        {"extern int fclose (FILE *__stream) __nonnull ((1));", "extern int fclose () __nonnull ((1));"},
+        {"LUA_API int (lua_gettop) (lua_State *L);", "LUA_API int (lua_gettop) ();"},
+        {"typedef int handler(int);", "typedef int handler();"},
+        {"CJSON_PUBLIC(cJSON *) cJSON_Parse(const char *value);", "CJSON_PUBLIC(cJSON *) cJSON_Parse();"},
+        // In a block, after a statement keyword nothing is a declaration.
+        {"int f() {\n    extern int g(int a,\n                 int b);\n    return g(1, 2);\n}",
+         "int f() {\n    extern int g(\n                 );\n    return g(1, 2);\n}"},
+        {"int f() {\n    foo_t (*q)(int);\n}", "int f() {\n    foo_t (*q)();\n}"},
+        // The lines of a list keep their comments and directives.
+        {"int f(int a, /* count */\n#ifdef X\n      int b\n#endif\n      );",
+         "int f(/* count */\n#ifdef X\n\n#endif\n      );"},
+    });
+}
+
+TEST(StrictHeaders, WarnsAboutWhatItLeaves)
+{
+    expect_strict_warnings({
+        {"int log(const char *fmt, ...) {", "int log(char *fmt, ...) {",
+         "int log(char *fmt, ...) {\nmain.c:1: WARNING: Variadic function definition not converted\n"},
+        {"int f(\n#ifdef WIDE\n      long a\n#else\n      int a\n#endif\n      ) {",
+         "int f(\n#ifdef WIDE\n      long a\n#else\n      int a\n#endif\n      ) {",
+         "int f(\nmain.c:1: WARNING: Parameter list split by #if not converted\n"},
+        {"int PREFIX(f)(int a) {", "int PREFIX(f)(int a) {",
+         "int PREFIX(f)(int a) {\nmain.c:1: WARNING: Function name from a macro not converted\n"},
+        {"int f(int, char *p) {", "int f(int, char *p) {",
+         "int f(int, char *p) {\nmain.c:1: WARNING: Parameter list not converted\n"},
+        {"int f() {\n    foo (*r)(x);\n}", "int f() {\n    foo (*r)(x);\n}",
+         "    foo (*r)(x);\nmain.c:2: WARNING: Declaration or expression? Not converted\n"},
+        // A K&R definition receives a float as a double.
+        {"int k(int a, float b) {\n    g(&b, sizeof b, sizeof(b), a & b);\n}",
+         "int k( a, b )\nint a;\nfloat b;\n{\n    g(&b, sizeof b, sizeof(b), a & b);\n}",
+         std::string(3, ' ') + " g(&b, sizeof b, sizeof(b), a & b);\n"
+             "main.c:2: WARNING: Address or size of float parameter b: a K&R definition receives it as double\n"
+             "    g(&b, sizeof b, sizeof(b), a & b);\n"
+             "main.c:2: WARNING: Address or size of float parameter b: a K&R definition receives it as double\n"
+             "    g(&b, sizeof b, sizeof(b), a & b);\n"
+             "main.c:2: WARNING: Address or size of float parameter b: a K&R definition receives it as double\n"},
+    });
+}
+
+} // namespace
+} // namespace vorn
