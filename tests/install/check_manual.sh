@@ -3,8 +3,8 @@
 # the program: the page formats without a warning from groff (or mandoc, when
 # installed), NAME reads "vorn \- ...", every option that --help prints has
 # its own entry in the page's lists and a row in the README's usage table,
-# every diagnostic the translation can report is explained, and the page
-# carries the program's version.
+# every diagnostic the translation can report (strict mode's warnings
+# included) is explained, and the page carries the program's version.
 #
 #   check_manual.sh VORN SOURCE_DIR
 set -u
@@ -61,6 +61,23 @@ check "the sources have diagnostics" [ "$(wc -l < messages.txt)" -ge 5 ]
 while read -r message; do
     check "the manual page explains \"$message\"" grep -qF -- "$message" page.txt
 done < messages.txt
+
+# The warnings of strict mode's stage: the text given to warn(...) or
+# warn_on_line(...) under src/structure, read as one statement up to its ";"
+# since some are built over several lines. Each literal piece of it is
+# looked for in the page, so that a warning naming a parameter or a macro
+# ("String literal beside macro " + name + " not joined") is checked on both
+# sides of the name.
+awk '
+    /^[[:space:]]*\/\// { next }
+    /(\.|->|^[[:space:]]*)warn(_on_line)?\(/ && !/void warn/ { statement = ""; open = 1 }
+    open { statement = statement $0; if ($0 ~ /;/) { print statement; open = 0 } }
+' "$source_dir"/src/structure/*.cpp "$source_dir"/src/structure/*.h | grep -oE '"([^"\\]|\\.)*"' | sed -E 's/^"[[:space:]]*//; s/[[:space:]]*"$//' |
+    grep -v '^$' | sort -u > strict_messages.txt
+check "the structure stage has warnings" [ "$(wc -l < strict_messages.txt)" -ge 10 ]
+while read -r message; do
+    check "the manual page explains strict mode's \"$message\"" grep -qF -- "$message" page.txt
+done < strict_messages.txt
 
 version=$("$vorn" --version | sed -n 's/^VORN v\([0-9.]*\),.*/\1/p')
 check "the page is for version $version" grep -qE "^\\.TH VORN 1 .*\"VORN $version\"" "$page"
