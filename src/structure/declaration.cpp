@@ -95,10 +95,12 @@ bool Parser::skip_group(std::size_t& pos) const
 }
 
 // Where an initializer or a bit-field width that starts at `pos` ends: at
-// the next ",", ";" or "{" outside brackets, or the end.
+// the next ",", ";" or unpaired "{" outside brackets, or the end. A brace
+// list whose "}" stands in the range is the initializer's own.
 std::size_t Parser::skip_expression(std::size_t pos) const
 {
-    while (pos < end && !at(pos, ',') && !at(pos, ';') && !at(pos, '{')) {
+    while (pos < end && !at(pos, ',') && !at(pos, ';')
+           && !(at(pos, '{') && (code.partner(pos) == no_position || code.partner(pos) >= end))) {
         const std::size_t close = code.partner(pos);
         pos = close != no_position && close < end && close > pos ? close + 1 : pos + 1;
     }
