@@ -639,7 +639,7 @@ AggregateRewrite::Held AggregateRewrite::read_held(const Construct& c, const Pie
         const bool aggregate =
             shape.is_array() || (!shape.is_scalar() && braced); // a structure copied from another is assigned
         if (directive) {
-            item.kind = Item::Kind::Failed;
+            item.kind = aggregate ? Item::Kind::Failed : Item::Kind::Fixed;
             item.reason = "a directive stands among its lines";
         } else if (aggregate) {
             Walker walk(code, tables, members);
@@ -669,8 +669,7 @@ AggregateRewrite::Held AggregateRewrite::read_held(const Construct& c, const Pie
         } else if (braced) {
             // A scalar in braces, "int n = { 5 };", takes the value inside.
             if (dr.initializer.end - dr.initializer.first < 3) {
-                item.kind = Item::Kind::Failed;
-                item.reason = "its initializer is empty";
+                item.kind = Item::Kind::Fixed;
             } else {
                 item.value_first = code.all_index(dr.initializer.first + 1);
                 item.value_last = code.all_index(dr.initializer.end - 2);
@@ -688,7 +687,7 @@ void AggregateRewrite::leave(const Held& held)
 {
     bool failed = false;
     for (const Item& item : held.items) {
-        if (item.kind == Item::Kind::Scalar)
+        if (item.kind != Item::Kind::Failed)
             continue;
         failed = true;
         buffer.warn(held.line, "Initialised aggregate " + item.name + " not converted: " + item.reason);
@@ -760,8 +759,8 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
         if (h.untouched || h.made_static != no_position)
             continue;
         for (std::size_t i = k == first_held ? first_item : 0; i < h.items.size(); ++i) {
-            if (h.items[i].kind == Item::Kind::Failed) {
-                reason = h.items[i].name + " in its block is not";
+            if (h.items[i].kind == Item::Kind::Failed || h.items[i].kind == Item::Kind::Fixed) {
+                reason = "the initializer of " + h.items[i].name + " later in its block cannot move";
                 break;
             }
         }
@@ -781,15 +780,27 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
     }
     std::vector<std::string> statements;
     for (std::size_t k = 0; k < done.declarations.size(); ++k) {
-        const Held& h = done.declarations[k];
+        Held& h = done.declarations[k];
         if (h.untouched)
             continue;
-        const bool failed = std::any_of(h.items.begin(), h.items.end(),
-                                        [](const Item& i) { return i.kind == Item::Kind::Failed; });
-        if (k < first_held || (failed && h.made_static != no_position))
+        const auto stays = std::find_if(h.items.begin(), h.items.end(), [](const Item& i) {
+            return i.kind == Item::Kind::Failed || i.kind == Item::Kind::Fixed;
+        });
+        if (k < first_held) {
             leave(h);
-        else
+        } else if (stays != h.items.end() && h.made_static != no_position) {
+            // The static the aggregate pass put there is the whole declaration's.
+            const std::string why = "the initializer of " + stays->name + " in its declaration cannot move";
+            for (Item& item : h.items) {
+                if (item.kind == Item::Kind::Aggregate) {
+                    item.kind = Item::Kind::Failed;
+                    item.reason = why;
+                }
+            }
+            leave(h);
+        } else {
             convert(h, k == first_held ? first_item : 0, statements);
+        }
     }
     insert_statements(at, block_end ? done.line : no_position, statements);
 }

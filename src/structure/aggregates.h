@@ -63,7 +63,12 @@ public:
     };
     // One initialised declarator.
     struct Item {
-        enum class Kind : unsigned char { Scalar, Aggregate, Failed };
+        enum class Kind : unsigned char {
+            Scalar,    // its value can be assigned
+            Aggregate, // it can be converted
+            Failed,    // an aggregate it cannot convert, for `reason`
+            Fixed,     // a scalar whose initializer cannot leave the declaration
+        };
         Kind kind = Kind::Scalar;
         std::string name;
         bool is_array = false;

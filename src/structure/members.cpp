@@ -228,24 +228,19 @@ void MemberReader::open_list(const Code& code, const Piece& piece, std::size_t c
     }
     const bool tagged = tag != no_position && code.is_identifier(tag) && classify_word(code.text(tag)) == Word::Other
                         && code.is_punctuator(tag + 1, '{');
-    if (keyword != no_position && code.is(keyword, "enum")) {
-        list.record = no_position;
-        list.list.shape.base = Shape::Base::Scalar;
-    } else {
-        list.record = records.size();
-        Record r;
-        r.is_union = keyword != no_position && code.is(keyword, "union");
-        records.push_back(std::move(r));
-        list.list.shape.base = Shape::Base::Record;
-        list.list.shape.record = list.record;
-        if (tagged)
-            tags[std::string(code.text(tag))] = list.record;
+    list.is_enum = keyword != no_position && code.is(keyword, "enum");
+    list.record.is_union = keyword != no_position && code.is(keyword, "union");
+    list.list.shape.base = list.is_enum ? Shape::Base::Scalar : Shape::Base::Record;
+    if (tagged) {
+        list.tag = std::string(code.text(tag));
+        list.list.type_name = std::string(code.text(keyword)).append(" ").append(list.tag);
     }
-    if (tagged)
-        list.list.type_name = std::string(code.text(keyword)).append(" ").append(code.text(tag));
     open.push_back(std::move(list));
 }
 
+// A closed list takes the slot of its tag, so that a definition read again
+// takes no room of its own; one without a tag shares the slot of an equal
+// one read before.
 void MemberReader::close_list(std::size_t conditionals)
 {
     if (open.empty()) {
@@ -254,34 +249,85 @@ void MemberReader::close_list(std::size_t conditionals)
     }
     OpenList list = std::move(open.back());
     open.pop_back();
-    if (list.record != no_position)
-        records[list.record].members_known = list.readable && list.conditionals == conditionals;
+    if (!list.is_enum) {
+        list.record.members_known = list.readable && list.conditionals == conditionals;
+        std::size_t index = 0;
+        if (!list.tag.empty()) {
+            index = slot_of_tag(list.tag);
+            records[index] = std::move(list.record);
+        } else {
+            std::string key = signature(list.record);
+            const auto [it, added] = untagged.emplace(std::move(key), records.size());
+            if (added)
+                records.push_back(std::move(list.record));
+            index = it->second;
+        }
+        list.list.shape.record = index;
+    }
     closed = std::move(list.list);
+}
+
+// Gives each "struct tag" among the specifiers in code [0, end) a slot, so
+// that a typedef or member of a structure defined later names it.
+void MemberReader::note_tags(const Code& code, std::size_t end)
+{
+    for (std::size_t pos = 0; pos + 1 < end; ++pos) {
+        if ((code.is(pos, "struct") || code.is(pos, "union")) && code.is_identifier(pos + 1)
+            && classify_word(code.text(pos + 1)) == Word::Other && !code.is_punctuator(pos + 2, '{'))
+            slot_of_tag(std::string(code.text(pos + 1)));
+    }
+}
+
+std::size_t MemberReader::slot_of_tag(const std::string& tag)
+{
+    const auto [it, added] = tags.emplace(tag, records.size());
+    if (added)
+        records.emplace_back(); // known by its tag until its members are read
+    return it->second;
+}
+
+// What tells two records apart: whether a union, and each member's name and
+// shape.
+std::string MemberReader::signature(const Record& r)
+{
+    std::string key = r.is_union ? "u" : "s";
+    key += r.members_known ? '+' : '-';
+    for (const Member& m : r.members) {
+        key.append(m.name).append(1, ':');
+        key += static_cast<char>('0' + static_cast<int>(m.shape.base));
+        key.append(std::to_string(m.shape.record));
+        for (const Extent& e : m.shape.extents)
+            key.append(1, '[').append(e.known ? std::to_string(e.count) : e.empty ? "" : "?");
+        key += ';';
+    }
+    return key;
 }
 
 void MemberReader::add_members(const Code& code, const Tables& tables, const Piece& piece)
 {
-    if (open.empty() || open.back().record == no_position)
+    if (open.empty() || open.back().is_enum)
         return;
     const bool after_list = piece.lead == Lead::Declarators;
     const Declaration d = read_declaration(code, tables, 0, code.size(), after_list ? Form::Declarators : Form::Full);
-    const std::size_t record = open.back().record;
+    OpenList& list = open.back();
     if (d.ending != Ending::Semicolon) {
-        open.back().readable = false; // past a member it cannot read, none is known by its place
+        list.readable = false; // past a member it cannot read, none is known by its place
         return;
     }
+    if (!after_list)
+        note_tags(code, d.specifiers_end);
     const Shape base = after_list ? closed.shape : base_of(code, tables, 0, d.specifiers_end);
     for (const Declarator& dr : d.declarators) {
         if (dr.name == no_position) {
             // An unnamed bit-field takes no initializer; an unnamed structure
             // would take one, under names this reader does not follow.
             if (base.base != Shape::Base::Scalar)
-                open.back().readable = false;
+                list.readable = false;
             continue;
         }
         const std::optional<Declared> what = declared(code, dr, base);
         if (what)
-            records[record].members.push_back(Member{std::string(code.text(dr.name)), what->shape});
+            list.record.members.push_back(Member{std::string(code.text(dr.name)), what->shape});
     }
 }
 
@@ -293,6 +339,8 @@ void MemberReader::add_typedefs(const Code& code, const Tables& tables, const Pi
     const Declaration d = read_declaration(code, tables, 0, code.size(), after_list ? Form::Declarators : Form::Full);
     if (!after_list && !d.is_typedef)
         return;
+    if (!after_list)
+        note_tags(code, d.specifiers_end);
     const Shape base = after_list ? closed.shape : base_of(code, tables, 0, d.specifiers_end);
     for (const Declarator& dr : d.declarators) {
         if (dr.name == no_position)

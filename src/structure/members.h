@@ -100,7 +100,9 @@ public:
 
 private:
     struct OpenList {
-        std::size_t record = 0;
+        bool is_enum = false;
+        std::string tag;              // empty for a list without one
+        Record record;                // what it has read
         std::size_t conditionals = 0; // conditional directives followed when it opened
         bool readable = true;         // every member so far was read
         ClosedList list;
@@ -109,9 +111,13 @@ private:
     void close_list(std::size_t conditionals);
     void add_members(const Code& code, const Tables& tables, const Piece& piece);
     void add_typedefs(const Code& code, const Tables& tables, const Piece& piece);
+    void note_tags(const Code& code, std::size_t end);
+    std::size_t slot_of_tag(const std::string& tag);
+    static std::string signature(const Record& r);
 
     std::vector<Record> records;
-    std::unordered_map<std::string, std::size_t> tags;  // struct and union tags, the last definition of each
+    std::unordered_map<std::string, std::size_t> tags;     // struct and union tags: the slot of each
+    std::unordered_map<std::string, std::size_t> untagged; // records without a tag, by their signature
     std::unordered_map<std::string, Shape> typedef_shapes;
     std::vector<OpenList> open; // member lists being read, innermost last
     ClosedList closed;
