@@ -114,7 +114,8 @@ bool is_designated(const Code& code, Range r)
         return true;
     if (code.is_punctuator(r.first, '[')) {
         const std::size_t close = code.partner(r.first);
-        return close != no_position && close + 1 < r.end && (code.is_punctuator(close + 1, '=') || code.is(close + 1, "..."));
+        return close != no_position && close + 1 < r.end
+               && (code.is_punctuator(close + 1, '=') || code.is(close + 1, "..."));
     }
     return code.is_identifier(r.first) && code.is_punctuator(r.first + 1, ':');
 }
@@ -237,7 +238,8 @@ private:
         }
         if (shape.base == Shape::Base::Record && members.record(shape.record).members_known) {
             const Record& record = members.record(shape.record);
-            const std::size_t n = record.is_union ? std::min<std::size_t>(1, record.members.size()) : record.members.size();
+            const std::size_t n =
+                record.is_union ? std::min<std::size_t>(1, record.members.size()) : record.members.size();
             for (std::size_t i = 0; i < n && !s.done(); ++i) {
                 const Member& m = record.members[i];
                 if (!sub(m.shape, path + "." + m.name, s, depth + 1))
@@ -420,8 +422,10 @@ void replace_span(Buffer& b, std::size_t first, std::size_t from, std::size_t la
         std::erase_if(b.edits, [&](const HeldEdit& e) {
             return e.line == line && e.begin >= begin && e.end <= end && e.begin < e.end;
         });
+        // A line left with nothing keeps no indentation either.
+        const std::size_t from_column = line != first_line && kept.empty() && end == b.lines[line].size() ? 0 : begin;
         if (begin < end || !kept.empty())
-            b.edit(line, begin, std::max(begin, end), std::move(kept));
+            b.edit(line, from_column, std::max(begin, end), std::move(kept));
     }
 }
 
@@ -760,7 +764,7 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
             continue;
         for (std::size_t i = k == first_held ? first_item : 0; i < h.items.size(); ++i) {
             if (h.items[i].kind == Item::Kind::Failed || h.items[i].kind == Item::Kind::Fixed) {
-                reason = "the initializer of " + h.items[i].name + " later in its block cannot move";
+                reason = "the initializer of " + h.items[i].name + " in its block cannot move";
                 break;
             }
         }

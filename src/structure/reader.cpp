@@ -3,8 +3,9 @@
 // too, so that a long table is read element by element and memory stays
 // bounded by one element. A buffered enum member list does not end its
 // piece, nor does an initializer the sink asks to keep whole (that of an
-// automatic aggregate, which a rewrite turns into statements). What a "{" opens is told by what stands before it: "=", a struct
-// or union tag, extern "C", or anything else (a body).
+// automatic aggregate, which a rewrite turns into statements). What a "{"
+// opens is told by what stands before it: "=", a struct or union tag,
+// extern "C", or anything else (a body).
 #include "structure/reader.h"
 
 #include "driver/text.h"
@@ -159,7 +160,8 @@ void DeclarationReader::punctuator(const Buffer& buffer, std::size_t index, Piec
             enum_list = true;
             return;
         }
-        if (kind == BraceKind::Initializer && !dropped && scope() == Scope::Block && sink.keeps_initializer(first, index)) {
+        if (kind == BraceKind::Initializer && !dropped && scope() == Scope::Block
+            && sink.keeps_initializer(first, index)) {
             enum_nest = 1; // its commas and braces stay in the piece, as an enum list's do
             return;
         }
