@@ -342,53 +342,69 @@ std::string apply_edits(std::string_view text, std::size_t begin, std::size_t en
     return result;
 }
 
-// The columns of line `line` that the tokens [first, last] cover, within
-// [begin, end); false when they do not reach it.
-bool columns_on(const Buffer& b, std::size_t first, std::size_t last, std::size_t line, std::size_t& begin,
-                std::size_t& end)
-{
-    const Token& a = b.tokens[first];
-    const Token& z = b.tokens[last];
-    if (line < a.line || line > z.line)
-        return false;
-    const std::size_t from = line == a.line ? a.begin : 0;
-    const std::size_t to = line == z.line ? z.end : b.lines[line].size();
-    begin = std::max(begin, from);
-    end = std::min(end, to);
-    return begin <= end;
-}
+// The edits of one block's conversion. It reads the stage's edits as the
+// other rewrites left them, sorted once, so that each text it renders costs
+// only the edits within it; what it writes is gathered and handed to the
+// stage at the end, when the stage's edits inside what it replaced go.
+} // namespace
 
-// The text of the held tokens [first, last], with the stage's edits among
-// them applied and `swaps` in place of what they cover; its lines joined by
-// one blank.
-std::string render(const Buffer& b, std::size_t first, std::size_t last, const std::vector<Swap>& swaps)
+class AggregateRewrite::BlockEdits {
+public:
+    explicit BlockEdits(Buffer& b) : b(b) { std::stable_sort(b.edits.begin(), b.edits.end(), comes_before); }
+
+    // The text of the held tokens [first, last], with the stage's edits
+    // among them applied and `swaps`, in token order, in place of what they
+    // cover; its lines joined by one blank.
+    std::string render(std::size_t first, std::size_t last, const std::vector<Swap>& swaps) const;
+    // Replaces what stands from column `from` of token `first`'s line to the
+    // end of token `last` by `text`, keeping the comments among it.
+    void replace(std::size_t first, std::size_t from, std::size_t last, const std::string& text);
+    void add(std::size_t line, std::size_t begin, std::size_t end, std::string text)
+    {
+        written.push_back(HeldEdit{line, begin, end, std::move(text)});
+    }
+    // Drops the stage's edits inside what was replaced, whose result the
+    // texts rendered hold already, and hands over the new ones.
+    void commit();
+
+private:
+    Buffer& b;
+    std::vector<HeldEdit> written;
+    std::vector<HeldEdit> replaced; // the spans replaced, their text unused
+};
+
+std::string AggregateRewrite::BlockEdits::render(std::size_t first, std::size_t last, const std::vector<Swap>& swaps) const
 {
     const Token& a = b.tokens[first];
     const Token& z = b.tokens[last];
     std::string out;
     std::vector<HeldEdit> local;
+    std::size_t next_swap = 0;
     for (std::size_t line = a.line; line <= z.line; ++line) {
         const std::string& text = b.lines[line];
         const std::size_t begin = line == a.line ? a.begin : end_of_indentation(text);
         const std::size_t end = line == z.line ? z.end : end_of_text(text);
+        while (next_swap < swaps.size() && b.tokens[swaps[next_swap].last].line < line)
+            ++next_swap;
         if (begin >= end)
             continue;
         local.clear();
-        for (const Swap& s : swaps) {
-            std::size_t sb = begin;
-            std::size_t se = end;
-            if (columns_on(b, s.first, s.last, line, sb, se))
-                local.push_back(HeldEdit{line, sb, se, line == b.tokens[s.first].line ? s.text : std::string()});
+        // The swaps first, so that one wins over an edit of the same span.
+        for (std::size_t i = next_swap; i < swaps.size() && b.tokens[swaps[i].first].line <= line; ++i) {
+            const Token& from = b.tokens[swaps[i].first];
+            const Token& to = b.tokens[swaps[i].last];
+            const std::size_t sb = std::max(begin, line == from.line ? from.begin : 0);
+            const std::size_t se = std::min(end, line == to.line ? to.end : text.size());
+            if (sb <= se)
+                local.push_back(HeldEdit{line, sb, se, line == from.line ? swaps[i].text : std::string()});
         }
-        const std::size_t swapped = local.size();
-        for (const HeldEdit& e : b.edits) {
-            if (e.line != line || e.begin < begin || e.end > end)
-                continue;
-            bool covered = false;
-            for (std::size_t i = 0; i < swapped && !covered; ++i)
-                covered = e.begin < local[i].end && e.end > local[i].begin;
-            if (!covered)
-                local.push_back(e);
+        const HeldEdit key{line, begin, begin, {}};
+        auto e = std::lower_bound(b.edits.begin(), b.edits.end(), key, [](const HeldEdit& x, const HeldEdit& y) {
+            return x.line != y.line ? x.line < y.line : x.begin < y.begin;
+        });
+        for (; e != b.edits.end() && e->line == line && e->begin < end; ++e) {
+            if (e->end <= end)
+                local.push_back(*e);
         }
         const std::string piece = apply_edits(text, begin, end, local);
         if (!out.empty() && !piece.empty())
@@ -398,11 +414,7 @@ std::string render(const Buffer& b, std::size_t first, std::size_t last, const s
     return out;
 }
 
-// Replaces what stands on the held lines from column `from` of token
-// `first`'s line to the end of token `last` by `text`, keeping the
-// comments among it; the stage's edits there are dropped, since whoever
-// calls this has read their result already.
-void replace_span(Buffer& b, std::size_t first, std::size_t from, std::size_t last, const std::string& text)
+void AggregateRewrite::BlockEdits::replace(std::size_t first, std::size_t from, std::size_t last, const std::string& text)
 {
     const std::size_t first_line = b.tokens[first].line;
     const std::size_t last_line = b.tokens[last].line;
@@ -419,15 +431,38 @@ void replace_span(Buffer& b, std::size_t first, std::size_t from, std::size_t la
                 kept += b.text(t);
             }
         }
-        std::erase_if(b.edits, [&](const HeldEdit& e) {
-            return e.line == line && e.begin >= begin && e.end <= end && e.begin < e.end;
-        });
+        replaced.push_back(HeldEdit{line, begin, end, {}});
         // A line left with nothing keeps no indentation either.
         const std::size_t from_column = line != first_line && kept.empty() && end == b.lines[line].size() ? 0 : begin;
         if (begin < end || !kept.empty())
-            b.edit(line, from_column, std::max(begin, end), std::move(kept));
+            add(line, from_column, std::max(begin, end), std::move(kept));
     }
 }
+
+void AggregateRewrite::BlockEdits::commit()
+{
+    std::sort(replaced.begin(), replaced.end(), comes_before);
+    // Whether edit `e` lies inside a replaced span: the last one that begins
+    // at or before it is the only one that can hold it, spans not overlapping.
+    const auto inside = [&](const HeldEdit& e) {
+        if (e.begin == e.end)
+            return false;
+        auto span = std::upper_bound(replaced.begin(), replaced.end(), e, [](const HeldEdit& x, const HeldEdit& y) {
+            return x.line != y.line ? x.line < y.line : x.begin < y.begin;
+        });
+        if (span == replaced.begin())
+            return false;
+        --span;
+        return span->line == e.line && span->begin <= e.begin && e.end <= span->end;
+    };
+    std::erase_if(b.edits, inside);
+    for (HeldEdit& e : written)
+        b.edits.push_back(std::move(e));
+    written.clear();
+    replaced.clear();
+}
+
+namespace {
 
 // Whether token `index` is the "static" the aggregate pass put on its line.
 const MadeStatic* made_static_at(const Buffer& b, std::size_t index)
@@ -782,7 +817,9 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
         }
         return;
     }
+    BlockEdits edits(buffer);
     std::vector<std::string> statements;
+    std::vector<const Held*> left; // left after the edits are handed over, which reads them sorted
     for (std::size_t k = 0; k < done.declarations.size(); ++k) {
         Held& h = done.declarations[k];
         if (h.untouched)
@@ -791,7 +828,7 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
             return i.kind == Item::Kind::Failed || i.kind == Item::Kind::Fixed;
         });
         if (k < first_held) {
-            leave(h);
+            left.push_back(&h);
         } else if (stays != h.items.end() && h.made_static != no_position) {
             // The static the aggregate pass put there is the whole declaration's.
             const std::string why = "the initializer of " + stays->name + " in its declaration cannot move";
@@ -801,24 +838,27 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
                     item.reason = why;
                 }
             }
-            leave(h);
+            left.push_back(&h);
         } else {
-            convert(h, k == first_held ? first_item : 0, statements);
+            convert(h, k == first_held ? first_item : 0, edits, statements);
         }
     }
-    insert_statements(at, block_end ? done.line : no_position, statements);
+    insert_statements(at, block_end ? done.line : no_position, statements, edits);
+    edits.commit();
+    for (const Held* h : left)
+        leave(*h);
 }
 
 // The type of the declaration for its templates: its specifiers without
 // auto and without the static the aggregate pass put there.
-std::string AggregateRewrite::type_of(const Held& h) const
+std::string AggregateRewrite::type_of(const Held& h, const BlockEdits& edits) const
 {
     if (!h.has_specifiers)
         return h.type_name;
     std::vector<Swap> swaps;
     for (std::size_t token : h.dropped_from_type)
         swaps.push_back(Swap{token, token, ""});
-    std::string type = render(buffer, h.specifiers_first, h.specifiers_last, swaps);
+    std::string type = edits.render(h.specifiers_first, h.specifiers_last, swaps);
     const std::size_t begin = type.find_first_not_of(' ');
     if (begin == std::string::npos)
         return "";
@@ -827,11 +867,12 @@ std::string AggregateRewrite::type_of(const Held& h) const
 
 // Items before `from_item` stay as they are; from it on, each initializer
 // leaves the declaration for the statements.
-void AggregateRewrite::convert(const Held& h, std::size_t from_item, std::vector<std::string>& statements)
+void AggregateRewrite::convert(const Held& h, std::size_t from_item, BlockEdits& edits,
+                               std::vector<std::string>& statements)
 {
     if (h.made_static != no_position) {
         const Token& t = buffer.tokens[h.made_static];
-        buffer.edit(t.line, t.begin, t.end + 1, h.made_static_removed);
+        edits.add(t.line, t.begin, t.end + 1, h.made_static_removed);
     }
     std::string type;
     bool type_read = false;
@@ -845,12 +886,12 @@ void AggregateRewrite::convert(const Held& h, std::size_t from_item, std::vector
         }
         const std::size_t after_declarator = buffer.tokens[item.before_equals].end;
         if (item.kind == Item::Kind::Scalar) {
-            statements.push_back(item.name + " = " + render(buffer, item.value_first, item.value_last, {}) + ";");
-            replace_span(buffer, item.before_equals, after_declarator, item.init_last, "");
+            statements.push_back(item.name + " = " + edits.render(item.value_first, item.value_last, {}) + ";");
+            edits.replace(item.before_equals, after_declarator, item.init_last, "");
             continue;
         }
         if (!type_read) {
-            type = type_of(h);
+            type = type_of(h, edits);
             type_read = true;
         }
         // Everything is read before the edits that take the stage's over.
@@ -859,34 +900,34 @@ void AggregateRewrite::convert(const Held& h, std::size_t from_item, std::vector
         std::vector<Swap> swaps{Swap{item.name_token, item.name_token, name}};
         if (item.open_bracket != no_position)
             swaps.push_back(Swap{item.open_bracket, item.close_bracket, size});
-        const std::string declarator = render(buffer, item.declarator_first, item.declarator_last, swaps);
+        const std::string declarator = edits.render(item.declarator_first, item.declarator_last, swaps);
         const std::string declaration = "static " + type + (type.empty() ? "" : " ") + declarator;
         std::vector<Swap> zeroes;
         for (const auto& [first, last] : item.zeroes)
             zeroes.push_back(Swap{first, last, "0"});
         statements.push_back(copy_statement(item, name, has_memcpy));
         for (const Assignment& a : item.assignments)
-            statements.push_back(a.target + " = " + render(buffer, a.first, a.last, {}) + ";");
+            statements.push_back(a.target + " = " + edits.render(a.first, a.last, {}) + ";");
         if (item.last) {
             // The initializer stays where it is, as the template's.
             for (const auto& [first, last] : item.zeroes)
-                replace_span(buffer, first, buffer.tokens[first].begin, last, "0");
+                edits.replace(first, buffer.tokens[first].begin, last, "0");
             const Token& t = buffer.tokens[item.before_equals];
-            buffer.edit(t.line, t.end, t.end, "; " + declaration);
+            edits.add(t.line, t.end, t.end, "; " + declaration);
         } else {
-            const std::string init = render(buffer, item.init_first, item.init_last, zeroes);
-            replace_span(buffer, item.before_equals, after_declarator, item.init_last, "");
+            const std::string init = edits.render(item.init_first, item.init_last, zeroes);
+            edits.replace(item.before_equals, after_declarator, item.init_last, "");
             appended += " " + declaration + " = " + init + ";";
         }
         if (item.open_bracket != no_position) {
             const Token& open = buffer.tokens[item.open_bracket];
             const Token& close = buffer.tokens[item.close_bracket];
-            buffer.edit(open.line, open.begin, close.end, size);
+            edits.add(open.line, open.begin, close.end, size);
         }
     }
     if (!appended.empty()) {
         const Token& t = buffer.tokens[h.last];
-        buffer.edit(t.line, t.end, t.end, appended);
+        edits.add(t.line, t.end, t.end, appended);
     }
 }
 
@@ -894,21 +935,21 @@ void AggregateRewrite::convert(const Held& h, std::size_t from_item, std::vector
 // begins its line, indented as it is (or, before the "}" of the block, as
 // the line `indent_line`), else on its line before it.
 void AggregateRewrite::insert_statements(std::size_t at, std::size_t indent_line,
-                                         const std::vector<std::string>& statements)
+                                         const std::vector<std::string>& statements, BlockEdits& edits)
 {
     if (statements.empty())
         return;
     const Token& t = buffer.tokens[at];
     const std::string& text = buffer.lines[t.line];
     if (end_of_indentation(text) != t.begin) {
-        buffer.edit(t.line, t.begin, t.begin, join(statements, " ") + " ");
+        edits.add(t.line, t.begin, t.begin, join(statements, " ") + " ");
         return;
     }
     const std::string own = text.substr(0, t.begin);
     const std::string indent = indent_line == no_position
                                    ? own
                                    : buffer.lines[indent_line].substr(0, end_of_indentation(buffer.lines[indent_line]));
-    buffer.edit(t.line, 0, t.begin, indent + join(statements, "\n" + indent) + "\n" + own);
+    edits.add(t.line, 0, t.begin, indent + join(statements, "\n" + indent) + "\n" + own);
 }
 
 } // namespace vorn

@@ -105,6 +105,7 @@ public:
     };
 
 private:
+    class BlockEdits;
     struct Hold {
         bool active = false;
         std::size_t depth = 0;        // braces open in the block
@@ -118,9 +119,10 @@ private:
     void leave(const Held& held);
     bool branches_allow(const std::vector<Held>& held, std::size_t at) const;
     void finish(std::size_t at, bool block_end);
-    std::string type_of(const Held& held) const;
-    void convert(const Held& held, std::size_t from_item, std::vector<std::string>& statements);
-    void insert_statements(std::size_t at, std::size_t indent_line, const std::vector<std::string>& statements);
+    std::string type_of(const Held& held, const BlockEdits& edits) const;
+    void convert(const Held& held, std::size_t from_item, BlockEdits& edits, std::vector<std::string>& statements);
+    void insert_statements(std::size_t at, std::size_t indent_line, const std::vector<std::string>& statements,
+                           BlockEdits& edits);
 
     Buffer& buffer;
     const Tables& tables;
