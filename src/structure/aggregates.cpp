@@ -12,12 +12,13 @@
 // The template keeps the initialiser's text, with 0 for each element that
 // is not constant; those are assigned after the copy. The copy calls memcpy
 // only when the file included <string.h>, and is a loop over bytes
-// otherwise. A conditional directive among the held declarations leaves
-// the block as the classic rule does: the statements could not follow the
-// branches.
+// otherwise. An initialiser to move inside a conditional branch, or a
+// branch that changes among the held declarations, leaves the block as the
+// classic rule does: the statements could not follow the branches.
 #include "structure/aggregates.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "structure/chars.h"
@@ -126,7 +127,7 @@ bool is_designated(const Code& code, Range r)
 // that are no constants and the member or element each one sets.
 class Walker {
 public:
-    Walker(const Code& code, const Tables& tables, const MemberReader& members)
+    Walker(const Code& code, const Tables& tables, MemberReader& members)
         : code(code), tables(tables), members(members)
     {
     }
@@ -237,7 +238,7 @@ private:
             return true;
         }
         if (shape.base == Shape::Base::Record && members.record(shape.record).members_known) {
-            const Record& record = members.record(shape.record);
+            const Record& record = members.record(shape.record); // stays where it is while others are read
             const std::size_t n =
                 record.is_union ? std::min<std::size_t>(1, record.members.size()) : record.members.size();
             for (std::size_t i = 0; i < n && !s.done(); ++i) {
@@ -290,7 +291,7 @@ private:
 
     const Code& code;
     const Tables& tables;
-    const MemberReader& members;
+    MemberReader& members;
     bool uncertain = false; // elements were given to a type whose members it does not know
 };
 
@@ -530,10 +531,33 @@ bool AggregateRewrite::wants(const Piece& piece, bool equals) const
         return false;
     if (hold.active)
         return piece.depth == hold.depth;
-    if (equals || buffer.made_static.empty())
-        return equals;
-    return made_static_at(buffer, piece.first) != nullptr
-           || (piece.lead == Lead::Declarators && opener_made_static() != nullptr);
+    if (!buffer.made_static.empty()
+        && (made_static_at(buffer, piece.first) != nullptr
+            || (piece.lead == Lead::Declarators && opener_made_static() != nullptr)))
+        return true;
+    return equals && (piece.lead == Lead::Declarators || may_declare(piece));
+}
+
+// Whether the piece begins as a declaration may, from its first two code
+// tokens: most statements with an "=" are told from one at once.
+bool AggregateRewrite::may_declare(const Piece& piece) const
+{
+    const Token& t = buffer.tokens[piece.first];
+    if (t.kind != TokenKind::Identifier)
+        return false;
+    const std::string_view word = buffer.text(t);
+    const Word w = classify_word(word);
+    if (w != Word::Other)
+        return w != Word::Statement;
+    if (tables.is_typedef(word))
+        return true;
+    std::size_t next = piece.first + 1;
+    while (next <= piece.last && buffer.tokens[next].kind == TokenKind::Comment)
+        ++next;
+    if (next > piece.last)
+        return false;
+    const Token& n = buffer.tokens[next];
+    return n.kind == TokenKind::Identifier || (n.kind == TokenKind::Punctuator && buffer.text(n) == "*");
 }
 
 // The "static" that the aggregate pass put before the declaration that
@@ -650,7 +674,7 @@ AggregateRewrite::Held AggregateRewrite::read_held(const Construct& c, const Pie
             if (code.is(pos, "auto") || code.all_index(pos) == held.made_static)
                 held.dropped_from_type.push_back(code.all_index(pos));
         }
-        base = members.base_of(code, tables, 0, d.specifiers_end);
+        base = members.base_of(code, 0, d.specifiers_end);
     }
     if (held.untouched)
         return held;

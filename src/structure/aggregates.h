@@ -29,7 +29,7 @@ namespace vorn {
 
 class AggregateRewrite {
 public:
-    AggregateRewrite(Buffer& buffer, const Tables& tables, const MemberReader& members)
+    AggregateRewrite(Buffer& buffer, const Tables& tables, MemberReader& members)
         : buffer(buffer), tables(tables), members(members)
     {
     }
@@ -113,6 +113,7 @@ private:
         std::vector<Held> declarations;
     };
 
+    bool may_declare(const Piece& piece) const;
     const MadeStatic* opener_made_static() const;
     bool converts_after_list(std::size_t depth) const;
     Held read_held(const Construct& c, const Piece& piece) const;
@@ -126,7 +127,7 @@ private:
 
     Buffer& buffer;
     const Tables& tables;
-    const MemberReader& members;
+    MemberReader& members;
     Hold hold;
     bool has_memcpy = false;  // <string.h> was included
     std::size_t templates = 0; // templates named so far

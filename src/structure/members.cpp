@@ -33,6 +33,10 @@ bool is_standard_scalar(std::string_view name)
 
 constexpr std::size_t max_expression_depth = 64;
 
+// A member list whose text runs past this many bytes is known by its tag
+// alone.
+constexpr std::size_t max_kept_text = 1 << 20;
+
 // The value of an integer constant expression of digits, parentheses and
 // the arithmetic operators, over code positions [pos, end); nothing for
 // anything else (a macro, sizeof, a character constant).
@@ -166,40 +170,37 @@ bool is_storage_word(std::string_view word)
 
 } // namespace
 
-bool MemberReader::wants(const Piece& piece, bool typedefs)
+bool MemberReader::wants(const Piece& piece)
 {
-    if (piece.scope == Scope::Members || piece.lead == Lead::Declarators || typedefs)
+    if (piece.lead == Lead::Declarators && piece.typedef_head)
         return true;
     if (piece.end == '{')
         return piece.opens == BraceKind::Aggregate || piece.opens == BraceKind::EnumList;
-    return piece.end == '}' && piece.scope == Scope::EnumList;
+    return piece.end == '}' && (piece.scope == Scope::Members || piece.scope == Scope::EnumList);
 }
 
-void MemberReader::learn(const Code& code, const Tables& tables, const Piece& piece, std::size_t conditionals)
+void MemberReader::learn(const Code& code, const Piece& piece)
 {
     if (piece.end == '}') {
-        if (piece.scope == Scope::Members || piece.scope == Scope::EnumList)
-            close_list(conditionals);
+        close_list();
         return;
     }
-    if (piece.scope == Scope::Members && piece.end == ';')
-        add_members(code, tables, piece);
-    else if (piece.scope != Scope::Members && piece.end != '{')
-        add_typedefs(code, tables, piece);
-    if (piece.end == '{' && (piece.opens == BraceKind::Aggregate || piece.opens == BraceKind::EnumList))
-        open_list(code, piece, conditionals);
+    if (piece.end != '{')
+        add_typedefs(code, piece);
+    else
+        open_list(code, piece);
 }
 
 // The piece ends at the "{" of a member list: "typedef struct node {".
-void MemberReader::open_list(const Code& code, const Piece& piece, std::size_t conditionals)
+void MemberReader::open_list(const Code& code, const Piece& piece)
 {
     OpenList list;
-    list.conditionals = conditionals;
-    list.list.member_list = true;
-    list.list.plain = true;
-    list.list.depth = piece.depth;
-    list.list.opener = code.all_index(0);
-    list.list.opener_flushes = code.buffer.flushes;
+    ClosedList& l = list.list;
+    l.member_list = true;
+    l.plain = piece.lead != Lead::Declarators; // "} a, struct b {" is no shape this reader follows
+    l.depth = piece.depth;
+    l.opener = code.all_index(0);
+    l.opener_flushes = code.buffer.flushes;
     std::size_t keyword = no_position;
     std::size_t storage = 0;
     for (std::size_t pos = 0; pos + 1 < code.size(); ++pos) {
@@ -207,17 +208,13 @@ void MemberReader::open_list(const Code& code, const Piece& piece, std::size_t c
             continue;
         const std::string_view word = code.text(pos);
         if (is_storage_word(word)) {
-            list.list.plain = false;
+            l.plain = false;
             ++storage;
         } else if (word == "struct" || word == "union" || word == "enum") {
             keyword = pos;
         }
     }
-    list.list.static_first = storage == 1 && code.is(0, "static");
-    if (piece.lead == Lead::Declarators) {
-        list.list.plain = false; // "} a, struct b {": not a shape this reader follows
-        list.list.static_first = false;
-    }
+    l.static_first = piece.lead != Lead::Declarators && storage == 1 && code.is(0, "static");
     std::size_t tag = keyword == no_position ? no_position : keyword + 1;
     while (tag != no_position && code.is_identifier(tag) && classify_word(code.text(tag)) == Word::Attribute) {
         ++tag;
@@ -226,22 +223,27 @@ void MemberReader::open_list(const Code& code, const Piece& piece, std::size_t c
             tag = close == no_position ? no_position : close + 1;
         }
     }
-    const bool tagged = tag != no_position && code.is_identifier(tag) && classify_word(code.text(tag)) == Word::Other
-                        && code.is_punctuator(tag + 1, '{');
+    list.tagged = tag != no_position && code.is_identifier(tag) && classify_word(code.text(tag)) == Word::Other
+                  && code.is_punctuator(tag + 1, '{');
     list.is_enum = keyword != no_position && code.is(keyword, "enum");
-    list.record.is_union = keyword != no_position && code.is(keyword, "union");
-    list.list.shape.base = list.is_enum ? Shape::Base::Scalar : Shape::Base::Record;
-    if (tagged) {
-        list.tag = std::string(code.text(tag));
-        list.list.type_name = std::string(code.text(keyword)).append(" ").append(list.tag);
+    l.shape.base = list.is_enum ? Shape::Base::Scalar : Shape::Base::Record;
+    if (list.tagged)
+        l.type_name = std::string(code.text(keyword)).append(" ").append(code.text(tag));
+    if (!list.is_enum && !keeping())
+        start_keeping(code);
+    if (!list.is_enum && list.tagged) {
+        list.slot = slot_of_tag(code.text(tag));
+        Slot& slot = slots[list.slot];
+        slot.record = Record{};
+        slot.text = kept;
+        slot.read = false;
+        kept_slots.push_back(list.slot);
+        l.shape.record = list.slot;
     }
     open.push_back(std::move(list));
 }
 
-// A closed list takes the slot of its tag, so that a definition read again
-// takes no room of its own; one without a tag shares the slot of an equal
-// one read before.
-void MemberReader::close_list(std::size_t conditionals)
+void MemberReader::close_list()
 {
     if (open.empty()) {
         closed = ClosedList{};
@@ -249,99 +251,105 @@ void MemberReader::close_list(std::size_t conditionals)
     }
     OpenList list = std::move(open.back());
     open.pop_back();
-    if (!list.is_enum) {
-        list.record.members_known = list.readable && list.conditionals == conditionals;
-        std::size_t index = 0;
-        if (!list.tag.empty()) {
-            index = slot_of_tag(list.tag);
-            records[index] = std::move(list.record);
-        } else {
-            std::string key = signature(list.record);
-            const auto [it, added] = untagged.emplace(std::move(key), records.size());
-            if (added)
-                records.push_back(std::move(list.record));
-            index = it->second;
-        }
-        list.list.shape.record = index;
+    const bool outermost = open.empty() || !keeping();
+    std::size_t root = no_position;
+    if (keeping() && outermost)
+        root = stop_keeping(!list.is_enum && !list.tagged);
+    if (!list.is_enum && !list.tagged) {
+        // What the declarators after an inner list declare is read with the
+        // outer list's text; only the outermost needs a slot of its own.
+        list.list.shape.base = root == no_position ? Shape::Base::Unknown : Shape::Base::Record;
+        list.list.shape.record = root == no_position ? 0 : root;
     }
     closed = std::move(list.list);
 }
 
-// Gives each "struct tag" among the specifiers in code [0, end) a slot, so
-// that a typedef or member of a structure defined later names it.
-void MemberReader::note_tags(const Code& code, std::size_t end)
+// The text of a member list starts at the first word of the piece that
+// opens it and takes each line after that, up to its "}".
+void MemberReader::start_keeping(const Code& code)
 {
-    for (std::size_t pos = 0; pos + 1 < end; ++pos) {
-        if ((code.is(pos, "struct") || code.is(pos, "union")) && code.is_identifier(pos + 1)
-            && classify_word(code.text(pos + 1)) == Word::Other && !code.is_punctuator(pos + 2, '{'))
-            slot_of_tag(std::string(code.text(pos + 1)));
-    }
+    const Token& first = code.token(0);
+    const std::vector<std::string>& lines = code.buffer.lines;
+    std::string text = lines[first.line].substr(first.begin);
+    for (std::size_t line = first.line + 1; line < lines.size(); ++line)
+        text.append(1, '\n').append(lines[line]);
+    kept = texts.size();
+    texts.push_back(std::move(text));
+    root_of_text.push_back(no_position);
+    kept_whole = texts.back().size() <= max_kept_text;
+    kept_slots.clear();
 }
 
-std::size_t MemberReader::slot_of_tag(const std::string& tag)
+void MemberReader::keep_line(std::string_view line)
 {
-    const auto [it, added] = tags.emplace(tag, records.size());
-    if (added)
-        records.emplace_back(); // known by its tag until its members are read
-    return it->second;
-}
-
-// What tells two records apart: whether a union, and each member's name and
-// shape.
-std::string MemberReader::signature(const Record& r)
-{
-    std::string key = r.is_union ? "u" : "s";
-    key += r.members_known ? '+' : '-';
-    for (const Member& m : r.members) {
-        key.append(m.name).append(1, ':');
-        key += static_cast<char>('0' + static_cast<int>(m.shape.base));
-        key.append(std::to_string(m.shape.record));
-        for (const Extent& e : m.shape.extents)
-            key.append(1, '[').append(e.known ? std::to_string(e.count) : e.empty ? "" : "?");
-        key += ';';
-    }
-    return key;
-}
-
-void MemberReader::add_members(const Code& code, const Tables& tables, const Piece& piece)
-{
-    if (open.empty() || open.back().is_enum)
-        return;
-    const bool after_list = piece.lead == Lead::Declarators;
-    const Declaration d = read_declaration(code, tables, 0, code.size(), after_list ? Form::Declarators : Form::Full);
-    OpenList& list = open.back();
-    if (d.ending != Ending::Semicolon) {
-        list.readable = false; // past a member it cannot read, none is known by its place
+    std::string& text = texts[kept];
+    if (!kept_whole || text.size() + line.size() + 1 > max_kept_text) {
+        kept_whole = false;
         return;
     }
-    if (!after_list)
-        note_tags(code, d.specifiers_end);
-    const Shape base = after_list ? closed.shape : base_of(code, tables, 0, d.specifiers_end);
-    for (const Declarator& dr : d.declarators) {
-        if (dr.name == no_position) {
-            // An unnamed bit-field takes no initializer; an unnamed structure
-            // would take one, under names this reader does not follow.
-            if (base.base != Shape::Base::Scalar)
-                list.readable = false;
-            continue;
+    text.append(1, '\n').append(line);
+}
+
+// Ends the text kept; an equal one kept before takes its place, so that a
+// definition read again takes no more room. Returns the slot of the
+// outermost list when it has no tag (`untagged`).
+std::size_t MemberReader::stop_keeping(bool untagged)
+{
+    std::size_t text = kept;
+    kept = no_text;
+    if (!kept_whole) {
+        texts[text].clear(); // too long to read: its members stay unknown
+        for (std::size_t s : kept_slots)
+            slots[s].text = no_text;
+    } else {
+        const std::size_t hash = std::hash<std::string_view>{}(texts[text]);
+        const auto [from, to] = texts_by_hash.equal_range(hash);
+        for (auto it = from; it != to; ++it) {
+            if (it->second != text && texts[it->second] == texts[text]) {
+                texts.pop_back();
+                root_of_text.pop_back();
+                text = it->second;
+                for (std::size_t s : kept_slots)
+                    slots[s].text = text;
+                break;
+            }
         }
-        const std::optional<Declared> what = declared(code, dr, base);
-        if (what)
-            list.record.members.push_back(Member{std::string(code.text(dr.name)), what->shape});
+        if (text == texts.size() - 1) {
+            texts_by_hash.emplace(hash, text);
+            texts[text].shrink_to_fit(); // kept for the run: no room to grow
+        }
     }
+    if (!untagged)
+        return no_position;
+    if (root_of_text[text] == no_position) {
+        root_of_text[text] = slots.size();
+        slots.push_back(Slot{Record{}, texts[text].empty() ? no_text : text, texts[text].empty()});
+    }
+    return root_of_text[text];
 }
 
-void MemberReader::add_typedefs(const Code& code, const Tables& tables, const Piece& piece)
+// "} point;": the names after a member list of a typedef.
+void MemberReader::add_typedefs(const Code& code, const Piece& piece)
 {
-    const bool after_list = piece.lead == Lead::Declarators;
-    if (after_list && !piece.typedef_head)
+    if (piece.lead != Lead::Declarators || !piece.typedef_head)
         return;
-    const Declaration d = read_declaration(code, tables, 0, code.size(), after_list ? Form::Declarators : Form::Full);
-    if (!after_list && !d.is_typedef)
+    // Most such pieces are a name and ";": those need no reading.
+    if (code.size() == 2 && code.is_identifier(0) && code.is_punctuator(1, ';')) {
+        typedef_shapes[std::string(code.text(0))] = closed.shape;
         return;
-    if (!after_list)
-        note_tags(code, d.specifiers_end);
-    const Shape base = after_list ? closed.shape : base_of(code, tables, 0, d.specifiers_end);
+    }
+    const Declaration d = read_declaration(code, tables, 0, code.size(), Form::Declarators);
+    add_typedef_names(code, d, closed.shape);
+}
+
+void MemberReader::typedefs_declared(const Code& code, const Declaration& d, std::size_t from)
+{
+    note_tags(code, d.specifiers_end);
+    add_typedef_names(code, d, base_of(code, from, d.specifiers_end));
+}
+
+void MemberReader::add_typedef_names(const Code& code, const Declaration& d, const Shape& base)
+{
     for (const Declarator& dr : d.declarators) {
         if (dr.name == no_position)
             continue;
@@ -355,7 +363,184 @@ void MemberReader::add_typedefs(const Code& code, const Tables& tables, const Pi
     }
 }
 
-Shape MemberReader::base_of(const Code& code, const Tables& tables, std::size_t from, std::size_t to) const
+// Gives each "struct tag" among the specifiers in code [0, end) a slot, so
+// that a typedef or member of a structure defined later names it.
+void MemberReader::note_tags(const Code& code, std::size_t end)
+{
+    for (std::size_t pos = 0; pos + 1 < end; ++pos) {
+        if ((code.is(pos, "struct") || code.is(pos, "union")) && code.is_identifier(pos + 1)
+            && classify_word(code.text(pos + 1)) == Word::Other && !code.is_punctuator(pos + 2, '{'))
+            slot_of_tag(code.text(pos + 1));
+    }
+}
+
+std::size_t MemberReader::slot_of_tag(std::string_view tag)
+{
+    const auto known = tags.find(tag);
+    if (known != tags.end())
+        return known->second;
+    tags.emplace(std::string(tag), slots.size());
+    slots.emplace_back(); // known by its tag, with no members, until its list is read
+    return slots.size() - 1;
+}
+
+const Record& MemberReader::record(std::size_t index)
+{
+    Slot& slot = slots[index];
+    if (!slot.read) {
+        read_text(slot.text);
+        if (!slot.read) {
+            slot.read = true;
+            slot.record.members_known = false;
+        }
+    }
+    return slot.record;
+}
+
+// Reads a kept text again, as the stage reads lines: its member lists,
+// those with a tag that still read this text and the outermost one, are
+// filled in; lists without a tag inside them get slots of their own.
+class MemberReader::TextReader final : public PieceSink {
+public:
+    TextReader(MemberReader& owner, std::size_t text) : owner(owner), text(text) {}
+
+    void run()
+    {
+        std::string_view rest = owner.texts[text];
+        LexState state = LexState::Code;
+        for (;;) {
+            const std::size_t newline = rest.find('\n');
+            buffer.lines.emplace_back(rest.substr(0, newline));
+            tokenize_line(buffer.lines.back(), buffer.lines.size() - 1, state, buffer.tokens);
+            if (newline == std::string_view::npos)
+                break;
+            rest.remove_prefix(newline + 1);
+        }
+        reader.read(buffer, 0, *this);
+    }
+
+    void piece(const Piece& p) override;
+    void warn_on_line(std::size_t, std::string) override {}
+
+private:
+    struct List {
+        bool is_enum = false;
+        std::string tag;
+        Record record;
+        std::size_t conditionals = 0;
+        bool readable = true;
+    };
+    void add_members(const Code& code, const Piece& p);
+    void close();
+
+    MemberReader& owner;
+    std::size_t text;
+    Buffer buffer;
+    DeclarationReader reader{true};
+    CodeStorage storage;
+    std::vector<List> lists;
+    Shape closed_shape; // what the declarators after the list closed last declare
+    bool root_done = false;
+};
+
+void MemberReader::TextReader::piece(const Piece& p)
+{
+    const Code code(buffer, buffer.tokens, p.first, p.last, storage);
+    if (p.end == '{' && (p.opens == BraceKind::Aggregate || p.opens == BraceKind::EnumList)) {
+        List list;
+        list.conditionals = reader.conditionals_seen();
+        std::size_t keyword = no_position;
+        for (std::size_t pos = 0; pos + 1 < code.size(); ++pos) {
+            if (code.is(pos, "struct") || code.is(pos, "union") || code.is(pos, "enum"))
+                keyword = pos;
+        }
+        list.is_enum = keyword != no_position && code.is(keyword, "enum");
+        list.record.is_union = keyword != no_position && code.is(keyword, "union");
+        if (keyword != no_position && code.is_identifier(keyword + 1) && code.is_punctuator(keyword + 2, '{')
+            && classify_word(code.text(keyword + 1)) == Word::Other)
+            list.tag = std::string(code.text(keyword + 1));
+        lists.push_back(std::move(list));
+    } else if (p.end == '}' && (p.scope == Scope::Members || p.scope == Scope::EnumList)) {
+        close();
+    } else if (p.scope == Scope::Members && p.end == ';' && !lists.empty()) {
+        add_members(code, p);
+    }
+}
+
+void MemberReader::TextReader::add_members(const Code& code, const Piece& p)
+{
+    List& list = lists.back();
+    if (list.is_enum)
+        return;
+    const bool after_list = p.lead == Lead::Declarators;
+    const Declaration d =
+        read_declaration(code, owner.tables, 0, code.size(), after_list ? Form::Declarators : Form::Full);
+    if (d.ending != Ending::Semicolon) {
+        list.readable = false; // past a member it cannot read, none is known by its place
+        return;
+    }
+    if (!after_list)
+        owner.note_tags(code, d.specifiers_end);
+    const Shape base = after_list ? closed_shape : owner.base_of(code, 0, d.specifiers_end);
+    for (const Declarator& dr : d.declarators) {
+        if (dr.name == no_position) {
+            // An unnamed bit-field takes no initializer; an unnamed structure
+            // would take one, under names this reader does not follow.
+            if (base.base != Shape::Base::Scalar)
+                list.readable = false;
+            continue;
+        }
+        const std::optional<Declared> what = owner.declared(code, dr, base);
+        if (what)
+            list.record.members.push_back(Member{std::string(code.text(dr.name)), what->shape});
+    }
+}
+
+void MemberReader::TextReader::close()
+{
+    if (lists.empty())
+        return;
+    List list = std::move(lists.back());
+    lists.pop_back();
+    closed_shape = Shape{};
+    if (list.is_enum) {
+        closed_shape.base = Shape::Base::Scalar;
+        return;
+    }
+    list.record.members_known = list.readable && list.conditionals == reader.conditionals_seen();
+    std::size_t slot = no_position;
+    if (!list.tag.empty()) {
+        const auto known = owner.tags.find(list.tag);
+        if (known != owner.tags.end() && owner.slots[known->second].text == text)
+            slot = known->second;
+    } else if (lists.empty() && !root_done) {
+        slot = owner.root_of_text[text];
+    } else {
+        slot = owner.slots.size();
+        owner.slots.emplace_back();
+    }
+    if (lists.empty())
+        root_done = true;
+    if (slot == no_position)
+        return; // a list read again since, or one after the first
+    Slot& s = owner.slots[slot];
+    if (s.read && s.text == text)
+        return;
+    s.record = std::move(list.record);
+    s.read = true;
+    closed_shape.base = Shape::Base::Record;
+    closed_shape.record = slot;
+}
+
+void MemberReader::read_text(std::size_t text)
+{
+    if (text == no_text || text >= texts.size() || texts[text].empty())
+        return;
+    TextReader reader(*this, text);
+    reader.run();
+}
+
+Shape MemberReader::base_of(const Code& code, std::size_t from, std::size_t to) const
 {
     Shape shape;
     for (std::size_t pos = from; pos < to && pos < code.size(); ++pos) {
@@ -371,7 +556,7 @@ Shape MemberReader::base_of(const Code& code, const Tables& tables, std::size_t 
                 shape.base = word == "enum" ? Shape::Base::Scalar : Shape::Base::Unknown;
                 return shape;
             }
-            const auto tag = tags.find(std::string(code.text(pos + 1)));
+            const auto tag = tags.find(code.text(pos + 1));
             if (tag != tags.end()) {
                 shape.base = Shape::Base::Record;
                 shape.record = tag->second;
@@ -379,7 +564,7 @@ Shape MemberReader::base_of(const Code& code, const Tables& tables, std::size_t 
             return shape;
         }
         case Word::Other: {
-            const auto known = typedef_shapes.find(std::string(word));
+            const auto known = typedef_shapes.find(word);
             if (known != typedef_shapes.end())
                 return known->second;
             if (tables.is_typedef(word))

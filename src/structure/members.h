@@ -3,13 +3,17 @@
 // structure or union with its members in order, or an array of either.
 //     struct pt { int x, y; };    gives a record of two scalar members x, y
 //     typedef int vec[3];         gives vec an array of 3 scalars
-// It learns them from the pieces the reader cuts: member lists of the file
-// and its blocks, typedefs, and the standard's scalar typedef names. A
-// member list with a conditional directive among its members is known by
-// its tag, not by its members, since they depend on the branch.
+// Typedefs and the tags of member lists are learnt from the pieces the
+// reader cuts, as they come. The members are not: the text of each member
+// list is kept as it passes, and read the first time an aggregate of its
+// type needs them, so that member lines cost nothing else. A member list
+// with a conditional directive among its members is known by its tag, not
+// by its members, since they depend on the branch.
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,47 +83,79 @@ struct ClosedList {
 
 class MemberReader {
 public:
-    // True when `piece` teaches it something, `typedefs` telling whether
-    // the piece holds the word typedef: a member list opened or closed, a
-    // member, the declarators after a list, a typedef.
-    static bool wants(const Piece& piece, bool typedefs);
-    // Learns from `piece`; `conditionals` counts the conditional
-    // directives the reader has followed so far.
-    void learn(const Code& code, const Tables& tables, const Piece& piece, std::size_t conditionals);
+    explicit MemberReader(const Tables& tables) : tables(tables) {}
+
+    // True when `piece` teaches it something: a member list opened or
+    // closed, the typedef names after a list.
+    static bool wants(const Piece& piece);
+    // Learns from `piece`.
+    void learn(const Code& code, const Piece& piece);
+    // Learns the names of a typedef read from code position `from` on, the
+    // reading of which the caller has made.
+    void typedefs_declared(const Code& code, const Declaration& d, std::size_t from);
     // An initializer's brace list closed: what follows its "}" is no
     // member list's.
     void initializer_closed() { closed = ClosedList{}; }
+    // True while a member list is open: every line the stage takes is then
+    // handed to keep_line, for the list's text.
+    bool keeping() const { return kept != no_text; }
+    void keep_line(std::string_view line);
 
     // The shape of the type named by the specifiers in code [from, to).
-    Shape base_of(const Code& code, const Tables& tables, std::size_t from, std::size_t to) const;
+    Shape base_of(const Code& code, std::size_t from, std::size_t to) const;
     // What `d` declares on the type `base`; nothing for a function or a
     // declarator without a name.
     std::optional<Declared> declared(const Code& code, const Declarator& d, const Shape& base) const;
-    const Record& record(std::size_t index) const { return records[index]; }
+    // Record `index`, its members read from its list's text on first use.
+    // The reference stays valid while the reader lives.
+    const Record& record(std::size_t index);
     const ClosedList& last_closed() const { return closed; }
 
 private:
+    static constexpr std::size_t no_text = static_cast<std::size_t>(-1);
+    // A member list kept for a number of Shape::record.
+    struct Slot {
+        Record record;
+        std::size_t text = no_text; // the kept text its members are read from
+        bool read = true;           // record holds what that text says
+    };
     struct OpenList {
         bool is_enum = false;
-        std::string tag;              // empty for a list without one
-        Record record;                // what it has read
-        std::size_t conditionals = 0; // conditional directives followed when it opened
-        bool readable = true;         // every member so far was read
+        bool tagged = false;
+        std::size_t slot = no_position; // a tagged list's
         ClosedList list;
     };
-    void open_list(const Code& code, const Piece& piece, std::size_t conditionals);
-    void close_list(std::size_t conditionals);
-    void add_members(const Code& code, const Tables& tables, const Piece& piece);
-    void add_typedefs(const Code& code, const Tables& tables, const Piece& piece);
-    void note_tags(const Code& code, std::size_t end);
-    std::size_t slot_of_tag(const std::string& tag);
-    static std::string signature(const Record& r);
+    class TextReader;
 
-    std::vector<Record> records;
-    std::unordered_map<std::string, std::size_t> tags;     // struct and union tags: the slot of each
-    std::unordered_map<std::string, std::size_t> untagged; // records without a tag, by their signature
-    std::unordered_map<std::string, Shape> typedef_shapes;
-    std::vector<OpenList> open; // member lists being read, innermost last
+    void open_list(const Code& code, const Piece& piece);
+    void close_list();
+    void start_keeping(const Code& code);
+    std::size_t stop_keeping(bool untagged);
+    void add_typedefs(const Code& code, const Piece& piece);
+    void add_typedef_names(const Code& code, const Declaration& d, const Shape& base);
+    void note_tags(const Code& code, std::size_t end);
+    std::size_t slot_of_tag(std::string_view tag);
+    void read_text(std::size_t text);
+
+    // Looks up a std::string_view without making a std::string of it.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <typename T>
+    using NameMap = std::unordered_map<std::string, T, Hash, std::equal_to<>>;
+
+    const Tables& tables;
+    std::deque<Slot> slots;       // a deque: a slot added leaves the others where they are
+    NameMap<std::size_t> tags;    // struct and union tags: the slot of each
+    NameMap<Shape> typedef_shapes;
+    std::vector<std::string> texts;           // the member lists kept, each from its first word on
+    std::vector<std::size_t> root_of_text;    // the slot of each text's outermost list without a tag
+    std::unordered_multimap<std::size_t, std::size_t> texts_by_hash; // to find a text kept before
+    std::vector<OpenList> open;   // member lists open, innermost last
+    std::size_t kept = no_text;   // the text being kept
+    bool kept_whole = true;       // it is within the limit
+    std::vector<std::size_t> kept_slots; // the tagged slots that read it
     ClosedList closed;
 };
 

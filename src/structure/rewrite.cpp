@@ -248,7 +248,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     const Triggers t = triggers_of(buffer, piece, tracking);
     if (piece.end == '}' && piece.scope == Scope::Initializer)
         members.initializer_closed();
-    const bool learns = MemberReader::wants(piece, t.typedef_word);
+    const bool learns = MemberReader::wants(piece);
     const bool initializes = aggregates.wants(piece, t.equals);
     if (!t.any() && !learns && !initializes) {
         if (piece.end == '{' && piece.opens == BraceKind::Body)
@@ -258,7 +258,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     const Code code(buffer, buffer.tokens, piece.first, piece.last, piece_code);
     const Construct c{code, buffer, tables, options, buffer.tokens[piece.first].line};
     if (learns)
-        members.learn(code, tables, piece, reader.conditionals_seen());
+        members.learn(code, piece);
     if (initializes)
         aggregates.piece(c, piece);
     if (!t.any()) {
@@ -367,6 +367,8 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
             if (dr.name != no_position)
                 tables.add_typedef(code.text(dr.name));
         }
+        if (form == Form::Full)
+            members.typedefs_declared(code, d, from);
     }
     if (d.ending == Ending::KrParameters) {
         kr_header = true;

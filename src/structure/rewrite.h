@@ -30,7 +30,7 @@ enum class DirectiveNeed : unsigned char {
 class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
-        : options(options), tables(tables), buffer(buffer), aggregates(buffer, tables, members)
+        : options(options), tables(tables), buffer(buffer), members(tables), aggregates(buffer, tables, members)
     {
     }
 
@@ -58,6 +58,10 @@ public:
         return aggregates.keeps_initializer(first, brace, lead, depth);
     }
     void abandon_hold() { aggregates.abandon(); }
+    // While a member list is open, the stage hands on every line it takes,
+    // so that the members can be read when they are needed.
+    bool keeps_member_lines() const { return members.keeping(); }
+    void keep_member_line(std::string_view line) { members.keep_line(line); }
     void string_h_included() { aggregates.string_h_included(); }
 
 private:

@@ -445,6 +445,8 @@ void StructureStage::Impl::push(std::string& line)
         spare.pop_back();
     }
     buffer.lines.back().swap(line);
+    if (rewriter.keeps_member_lines())
+        rewriter.keep_member_line(buffer.lines.back());
     if (made_static)
         buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
 
@@ -470,9 +472,8 @@ void StructureStage::Impl::push(std::string& line)
 // rewrite (a conditional goes to the reader as text). Their tokens would
 // change nothing, so they are only held or written, and the lexer's state
 // is carried past them. Around a held construct only blank lines are let
-// through: its rewrites need the tokens of all its other lines. So do the
-// lines of a member list, which the member tables learn, and a line the
-// aggregate pass made static, which the stage may give back.
+// through: its rewrites need the tokens of all its other lines. So does a
+// line the aggregate pass made static, which the stage may give back.
 StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool made_static)
 {
     constexpr LineNeed tokens{DirectiveNeed::Tokens, LexState::Code};
@@ -494,7 +495,7 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
             rewriter.string_h_included();
         return {rewriter.need_of(line), LexState::Code};
     }
-    if (!reader.at_rest() || rewriter.tracking_floats() || reader.scope() == Scope::Members)
+    if (!reader.at_rest() || rewriter.tracking_floats())
         return tokens;
     const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
                           !reader.in_kr_parameters() && reader.innermost_is_body()};
@@ -518,6 +519,8 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
     if (buffer.lines.empty() && tail.empty() && !ctx.made_static) {
         const LineNeed need = need_of_line(text, false);
         if (need.what == DirectiveNeed::Nothing) {
+            if (rewriter.keeps_member_lines())
+                rewriter.keep_member_line(text);
             pass(need);
             emit(text);
             ++written;
