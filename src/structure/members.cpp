@@ -234,10 +234,10 @@ void MemberReader::open_list(const Code& code, const Piece& piece)
     if (!list.is_enum && list.tagged) {
         list.slot = slot_of_tag(code.text(tag));
         Slot& slot = slots[list.slot];
+        kept_slots.emplace_back(list.slot, slot.text);
         slot.record = Record{};
         slot.text = kept;
         slot.read = false;
-        kept_slots.push_back(list.slot);
         l.shape.record = list.slot;
     }
     open.push_back(std::move(list));
@@ -299,7 +299,7 @@ std::size_t MemberReader::stop_keeping(bool untagged)
     kept = no_text;
     if (!kept_whole) {
         texts[text].clear(); // too long to read: its members stay unknown
-        for (std::size_t s : kept_slots)
+        for (const auto& [s, before] : kept_slots)
             slots[s].text = no_text;
     } else {
         const std::size_t hash = std::hash<std::string_view>{}(texts[text]);
@@ -309,7 +309,7 @@ std::size_t MemberReader::stop_keeping(bool untagged)
                 texts.pop_back();
                 root_of_text.pop_back();
                 text = it->second;
-                for (std::size_t s : kept_slots)
+                for (const auto& [s, before] : kept_slots)
                     slots[s].text = text;
                 break;
             }
@@ -318,6 +318,12 @@ std::size_t MemberReader::stop_keeping(bool untagged)
             texts_by_hash.emplace(hash, text);
             texts[text].shrink_to_fit(); // kept for the run: no room to grow
         }
+    }
+    // A tag defined again with other members, in a block or another branch
+    // of an #if: which definition a later use means is not followed.
+    for (const auto& [s, before] : kept_slots) {
+        if (before != no_text && before != slots[s].text)
+            slots[s].redefined = true;
     }
     if (!untagged)
         return no_position;
@@ -335,7 +341,7 @@ void MemberReader::add_typedefs(const Code& code, const Piece& piece)
         return;
     // Most such pieces are a name and ";": those need no reading.
     if (code.size() == 2 && code.is_identifier(0) && code.is_punctuator(1, ';')) {
-        typedef_shapes[std::string(code.text(0))] = closed.shape;
+        define_typedef(code.text(0), closed.shape);
         return;
     }
     const Declaration d = read_declaration(code, tables, 0, code.size(), Form::Declarators);
@@ -359,8 +365,17 @@ void MemberReader::add_typedef_names(const Code& code, const Declaration& d, con
             shape = what->shape;
         else
             shape.base = Shape::Base::Scalar; // a function type: no object has it
-        typedef_shapes[std::string(code.text(dr.name))] = std::move(shape);
+        define_typedef(code.text(dr.name), std::move(shape));
     }
+}
+
+// A typedef name defined again as another type, in a block or another
+// branch of an #if, is no type this reader follows.
+void MemberReader::define_typedef(std::string_view name, Shape shape)
+{
+    const auto [it, added] = typedef_shapes.try_emplace(std::string(name), shape);
+    if (!added && it->second != shape)
+        it->second = Shape{};
 }
 
 // Gives each "struct tag" among the specifiers in code [0, end) a slot, so
@@ -394,6 +409,8 @@ const Record& MemberReader::record(std::size_t index)
             slot.record.members_known = false;
         }
     }
+    if (slot.redefined)
+        slot.record.members_known = false;
     return slot.record;
 }
 

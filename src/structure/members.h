@@ -32,6 +32,7 @@ struct Extent {
     std::size_t count = 0;
     bool known = false; // count holds the number of elements
     bool empty = false; // "[]"
+    bool operator==(const Extent&) const = default;
 };
 
 // The type of an object, as far as initialising it goes.
@@ -45,6 +46,7 @@ struct Shape {
     std::size_t record = 0;      // for Record: which one, in MemberReader's numbering
     std::vector<Extent> extents; // array dimensions, outermost first; none for no array
 
+    bool operator==(const Shape&) const = default;
     bool is_array() const { return !extents.empty(); }
     bool is_scalar() const { return extents.empty() && base == Base::Scalar; }
     bool is_record() const { return extents.empty() && base == Base::Record; }
@@ -118,6 +120,7 @@ private:
         Record record;
         std::size_t text = no_text; // the kept text its members are read from
         bool read = true;           // record holds what that text says
+        bool redefined = false;     // its tag was defined with other members too: which ones hold is unknown
     };
     struct OpenList {
         bool is_enum = false;
@@ -133,6 +136,7 @@ private:
     std::size_t stop_keeping(bool untagged);
     void add_typedefs(const Code& code, const Piece& piece);
     void add_typedef_names(const Code& code, const Declaration& d, const Shape& base);
+    void define_typedef(std::string_view name, Shape shape);
     void note_tags(const Code& code, std::size_t end);
     std::size_t slot_of_tag(std::string_view tag);
     void read_text(std::size_t text);
@@ -155,7 +159,8 @@ private:
     std::vector<OpenList> open;   // member lists open, innermost last
     std::size_t kept = no_text;   // the text being kept
     bool kept_whole = true;       // it is within the limit
-    std::vector<std::size_t> kept_slots; // the tagged slots that read it
+    std::vector<std::pair<std::size_t, std::size_t>> kept_slots; // the tagged slots that read it, each with
+                                                                 // the text it read before
     ClosedList closed;
 };
 

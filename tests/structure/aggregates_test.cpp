@@ -98,6 +98,14 @@ TEST(StrictAggregates, StructuresAndUnions)
          "    } here, *hp; static struct loc _V2 = { 0, 1 };\n    memcpy(&c, &_V1, sizeof c);\n    c.flag.on = a;\n"
          "    c.level = a + 1;\n    memcpy(&here, &_V2, sizeof here);\n    here.p = a;\n    hp = &here;\n"
          "    return c.level + hp->p;\n}"},
+        // A structure defined inside another, after a comment, and used on
+        // its own.
+        {"struct outer { /* x */ struct inner { int a, b; } in; int n; };\nint f(int v)\n{\n"
+         "    struct inner x = { 1, v };\n    struct outer o = { { v }, 2 };\n    return 0;\n}",
+         "struct outer { /* x */ struct inner { int a, b; } in; int n; };\nint f( v )\nint v;\n{\n"
+         "    struct inner x; static struct inner _V1 = { 1, 0 };\n"
+         "    struct outer o; static struct outer _V2 = { { 0 }, 2 };\n    memcpy(&x, &_V1, sizeof x);\n"
+         "    x.b = v;\n    memcpy(&o, &_V2, sizeof o);\n    o.in.a = v;\n    return 0;\n}"},
         // All constant: the members need not be known.
         {"int f()\n{\n    struct tm when = { 0, 30, 12 };\n    return when.tm_hour;\n}",
          "int f()\n{\n    struct tm when; static struct tm _V1 = { 0, 30, 12 };\n    memcpy(&when, &_V1, sizeof when);\n"
@@ -234,6 +242,20 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
              + "    static struct cfg c = { x };\n    return 0;\n}",
          "    static struct cfg c = { x };\n"
          "main.c:9: WARNING: Initialised aggregate c not converted: the members of its type are unknown\n"},
+        // A tag or typedef name defined again with other members: which
+        // definition holds where is not followed.
+        {"struct s { int p; char q[2]; };\nint f(int v)\n{\n    struct s { int r, p; } u;\n    return 0;\n}\n"
+             "int g(int v)\n{\n    struct s w = { 1, v };\n    return 0;\n}",
+         "struct s { int p; char q[2]; };\nint f( v )\nint v;\n{\n    struct s { int r, p; } u;\n    return 0;\n}\n"
+             "int g( v )\nint v;\n{\n    static struct s w = { 1, v };\n    return 0;\n}",
+         "    static struct s w = { 1, v };\n"
+         "main.c:9: WARNING: Initialised aggregate w not converted: the members of its type are unknown\n"},
+        {"#ifdef WIDE\ntypedef struct { long a; int b; } cell;\n#else\ntypedef struct { int b; } cell;\n#endif\n"
+             + open + "    cell c = { x };\n    return 0;\n}",
+         "#ifdef WIDE\ntypedef struct { long a; int b; } cell;\n#else\ntypedef struct { int b; } cell;\n#endif\n"
+             + head + "    cell c = { x };\n    return 0;\n}",
+         "    cell c = { x };\n"
+         "main.c:8: WARNING: Initialised aggregate c not converted: the members of its type are unknown\n"},
         // An initializer that cannot move after one that would: the block
         // stays as the classic rule leaves it, since order would change.
         {open + "    int a[2] = { x, 1 };\n    mystery m = { a[0] };\n    return 0;\n}",
