@@ -264,6 +264,16 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
          "main.c:3: WARNING: Initialised aggregate a not converted: the initializer of m in its block cannot move\n"
          "    mystery m = { a[0] };\n"
          "main.c:4: WARNING: Initialised aggregate m not converted: the members of its type are unknown\n"},
+        // One declarator left static keeps the whole declaration static;
+        // the declarations after it still convert.
+        {open + "    int a[2] = { x, 1 }, b[2] = { [1] = x };\n    int c[1] = { x };\n    return 0;\n}",
+         head + "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n    int c[1]; static int _V1[1] = { 0 };\n"
+             "    { char *_Vd = (char *) c, *_Vs = (char *) _V1; unsigned _Vn = sizeof c;"
+             " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    c[0] = x;\n    return 0;\n}",
+         "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n"
+         "main.c:3: WARNING: Initialised aggregate a not converted: the initializer of b in its declaration cannot move\n"
+         "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n"
+         "main.c:3: WARNING: Initialised aggregate b not converted: it names members or elements by designators\n"},
         // So does a moved initializer in a conditional branch.
         {open + "    int a[2] = { x, 1 };\n#ifdef X\n    int n = a[0];\n#endif\n    return 0;\n}",
          head + "    static int a[2] = { x, 1 };\n#ifdef X\n    int n = a[0];\n#endif\n    return 0;\n}",
