@@ -304,17 +304,20 @@ std::size_t MemberReader::stop_keeping(bool untagged)
     } else {
         const std::size_t hash = std::hash<std::string_view>{}(texts[text]);
         const auto [from, to] = texts_by_hash.equal_range(hash);
-        for (auto it = from; it != to; ++it) {
-            if (it->second != text && texts[it->second] == texts[text]) {
+        bool found = false;
+        for (auto it = from; it != to && !found; ++it) {
+            if (texts[it->second] == texts[text]) {
                 texts.pop_back();
                 root_of_text.pop_back();
                 text = it->second;
                 for (const auto& [s, before] : kept_slots)
                     slots[s].text = text;
-                break;
+                found = true;
             }
         }
-        if (text == texts.size() - 1) {
+        // Each text is listed once: one listed again would make every
+        // later look-up of it walk all its entries.
+        if (!found) {
             texts_by_hash.emplace(hash, text);
             texts[text].shrink_to_fit(); // kept for the run: no room to grow
         }
