@@ -578,13 +578,16 @@ bool AggregateRewrite::converts_after_list(std::size_t depth) const
     return closed.member_list && closed.depth == depth && (closed.plain || opener_made_static() != nullptr);
 }
 
-bool AggregateRewrite::keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth) const
+bool AggregateRewrite::keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
 {
     if (lead == Lead::Declarators)
         return converts_after_list(depth);
     if (lead != Lead::Fresh)
         return false;
-    for (std::size_t i = first; i < brace; ++i) {
+    if (scan.first != first || scan.flushes != buffer.flushes || scan.next > brace)
+        scan = WordScan{first, buffer.flushes, first, true};
+    for (; scan.next < brace && scan.keeps; ++scan.next) {
+        const std::size_t i = scan.next;
         const Token& t = buffer.tokens[i];
         if (t.kind != TokenKind::Identifier)
             continue;
@@ -593,9 +596,9 @@ bool AggregateRewrite::keeps_initializer(std::size_t first, std::size_t brace, L
             continue;
         const Word w = classify_word(word);
         if (w == Word::Statement || (w == Word::Storage && word != "auto"))
-            return false;
+            scan.keeps = false;
     }
-    return true;
+    return scan.keeps;
 }
 
 void AggregateRewrite::abandon()

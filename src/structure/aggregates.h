@@ -51,7 +51,7 @@ public:
     // For the reader: true when the initializer list at token `brace`, in
     // the piece that began at token `first`, belongs to a declaration this
     // rewrite converts, which needs it whole.
-    bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth) const;
+    bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth);
     // The translation has included <string.h>: the copies may call memcpy.
     void string_h_included() { has_memcpy = true; }
 
@@ -112,6 +112,15 @@ private:
         std::size_t line = 0;
         std::vector<Held> declarations;
     };
+    // How far keeps_initializer has read the words of the open piece, so
+    // that a piece of many initialised declarators is read once, not once
+    // for each of its lists. The tokens only grow until the buffer flushes.
+    struct WordScan {
+        std::size_t first = no_position; // the piece's first token
+        std::size_t flushes = 0;         // the buffer's flushes count then
+        std::size_t next = 0;            // the first token not read yet
+        bool keeps = true;               // no word read so far rules the lists out
+    };
 
     bool may_declare(const Piece& piece) const;
     const MadeStatic* opener_made_static() const;
@@ -129,6 +138,7 @@ private:
     const Tables& tables;
     MemberReader& members;
     Hold hold;
+    WordScan scan;
     bool has_memcpy = false;  // <string.h> was included
     std::size_t templates = 0; // templates named so far
 };

@@ -53,7 +53,7 @@ public:
     // out unconverted; it is told that <string.h> was included.
     bool holds_lines() const { return aggregates.holding(); }
     std::size_t hold_line() const { return aggregates.hold_line(); }
-    bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth) const
+    bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
     {
         return aggregates.keeps_initializer(first, brace, lead, depth);
     }
