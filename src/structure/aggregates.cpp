@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <unordered_map>
 
 #include "structure/chars.h"
 
@@ -644,6 +645,10 @@ AggregateRewrite::Held AggregateRewrite::read_held(const Construct& c, const Pie
     const bool after_list = piece.lead == Lead::Declarators;
     const Declaration d =
         read_declaration(code, tables, 0, code.size(), after_list ? Form::Declarators : Form::Full);
+    for (const Declarator& dr : d.declarators) {
+        if (dr.name != no_position)
+            held.names.push_back(code.all_index(dr.name));
+    }
     if (d.ending != Ending::Semicolon) {
         held.untouched = true;
         return held;
@@ -820,6 +825,8 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
     std::string reason;
     if (!branches_allow(done.declarations, at))
         reason = "a conditional directive stands among the declarations of its block";
+    if (reason.empty())
+        reason = name_declared_after(done.declarations, first_held, first_item);
     for (std::size_t k = first_held; k < done.declarations.size() && reason.empty(); ++k) {
         const Held& h = done.declarations[k];
         if (h.untouched || h.made_static != no_position)
@@ -874,6 +881,64 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
     edits.commit();
     for (const Held* h : left)
         leave(*h);
+}
+
+// An initializer that moves to where the declarations end would see the
+// names declared after it in the block, where it saw outer ones, as the
+// "n" of "int a[1] = { n }; int n = 2;" does. Returns the warning's reason
+// for the first such name, or "" when there is none. Names after a "." or
+// "->" are members, not variables.
+std::string AggregateRewrite::name_declared_after(const std::vector<Held>& held, std::size_t first_held,
+                                                  std::size_t first_item) const
+{
+    std::unordered_map<std::string_view, std::size_t> declared; // each name: its last name token
+    for (std::size_t k = first_held; k < held.size(); ++k) {
+        for (std::size_t token : held[k].names) {
+            std::size_t& last = declared[buffer.text(token)];
+            last = std::max(last, token);
+        }
+    }
+    // The first name in tokens [first, last] declared after `declarator`.
+    const auto names_later = [&](std::size_t first, std::size_t last, std::size_t declarator) -> std::string_view {
+        bool member = false;
+        for (std::size_t i = first; i <= last; ++i) {
+            const Token& t = buffer.tokens[i];
+            if (t.kind == TokenKind::Comment)
+                continue;
+            if (t.kind == TokenKind::Identifier && !member) {
+                const auto it = declared.find(buffer.text(t));
+                if (it != declared.end() && it->second > declarator)
+                    return it->first;
+            }
+            const std::string_view text = buffer.text(t);
+            member = t.kind == TokenKind::Punctuator && (text == "." || text == "->");
+        }
+        return {};
+    };
+    for (std::size_t k = first_held; k < held.size(); ++k) {
+        const Held& h = held[k];
+        const bool stays = std::any_of(h.items.begin(), h.items.end(), [](const Item& i) {
+            return i.kind == Item::Kind::Failed || i.kind == Item::Kind::Fixed;
+        });
+        if (h.untouched || (stays && h.made_static != no_position)) // static as a whole: nothing moves
+            continue;
+        for (std::size_t i = k == first_held ? first_item : 0; i < h.items.size(); ++i) {
+            const Item& item = h.items[i];
+            std::string_view later;
+            if (item.kind == Item::Kind::Scalar) {
+                later = names_later(item.value_first, item.value_last, item.name_token);
+            } else if (item.kind == Item::Kind::Aggregate) {
+                for (const Assignment& a : item.assignments) {
+                    if (later.empty())
+                        later = names_later(a.first, a.last, item.name_token);
+                }
+            }
+            if (!later.empty())
+                return "the initializer of " + item.name + " names " + std::string(later)
+                       + ", which the block declares after it";
+        }
+    }
+    return "";
 }
 
 // The type of the declaration for its templates: its specifiers without

@@ -102,6 +102,7 @@ public:
         std::string made_static_removed;
         bool untouched = false;         // static, extern, typedef, register, or unread
         std::vector<Item> items;
+        std::vector<std::size_t> names; // the name token of each of its declarators
     };
 
 private:
@@ -128,6 +129,8 @@ private:
     Held read_held(const Construct& c, const Piece& piece) const;
     void leave(const Held& held);
     bool branches_allow(const std::vector<Held>& held, std::size_t at) const;
+    std::string name_declared_after(const std::vector<Held>& held, std::size_t first_held,
+                                    std::size_t first_item) const;
     void finish(std::size_t at, bool block_end);
     std::string type_of(const Held& held, const BlockEdits& edits) const;
     void convert(const Held& held, std::size_t from_item, BlockEdits& edits, std::vector<std::string>& statements);

@@ -274,6 +274,18 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
          "main.c:3: WARNING: Initialised aggregate a not converted: the initializer of b in its declaration cannot move\n"
          "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n"
          "main.c:3: WARNING: Initialised aggregate b not converted: it names members or elements by designators\n"},
+        // Where the statements go, a name declared later in the block hides
+        // the outer one the initializer saw; a member of that name does not.
+        {"int n = 3;\n" + open + "    int a[2] = { x, n };\n    int b = a[0], n = 1;\n    return n;\n}",
+         "int n = 3;\n" + head + "    static int a[2] = { x, n };\n    int b = a[0], n = 1;\n    return n;\n}",
+         "    static int a[2] = { x, n };\n"
+         "main.c:4: WARNING: Initialised aggregate a not converted: the initializer of a names n, which the block"
+         " declares after it\n"},
+        {"struct pt { int n; };\n" + open + "    struct pt p = { x };\n    int m = p.n, n = m;\n    return n;\n}",
+         "struct pt { int n; };\n" + head + "    struct pt p; static struct pt _V1 = { 0 };\n    int m, n;\n"
+             "    { char *_Vd = (char *) &p, *_Vs = (char *) &_V1; unsigned _Vn = sizeof p;"
+             " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    p.n = x;\n    m = p.n;\n    n = m;\n    return n;\n}",
+         ""},
         // So does a moved initializer in a conditional branch.
         {open + "    int a[2] = { x, 1 };\n#ifdef X\n    int n = a[0];\n#endif\n    return 0;\n}",
          head + "    static int a[2] = { x, 1 };\n#ifdef X\n    int n = a[0];\n#endif\n    return 0;\n}",
