@@ -6,7 +6,9 @@
 // scalars, declarations that already name a storage class, and statements
 // such as "interval[i] = 0;" or "char *s = name[0];", whose type word or
 // brackets are not those of an initialised aggregate.
+// In strict mode the line notes what it did, for the structure stage.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "driver/text.h"
@@ -82,14 +84,20 @@ void aggregate_init_to_static(Context& ctx, std::string& line)
     std::string_view declaration = std::string_view(line).substr(start);
     if (!starts_with_type_keyword(declaration) || !is_initialised_aggregate(line, start))
         return;
+    std::size_t length = 0;
     if (starts_with_word(declaration, "auto")) {
         // "auto" and the blank after it; a non-blank such as the "*" of
         // "auto *p[2]" belongs to the declarator and stays.
-        std::size_t length = 4;
+        length = 4;
         if (start + length < line.size() && is_white(line[start + length]))
             ++length;
-        line.erase(start, length);
     }
+    // Strict mode's structure stage sees the whole declaration and its
+    // block: it keeps the aggregate automatic where it can, and then puts
+    // back what this pass deleted.
+    if (ctx.options.strict)
+        ctx.made_static = line.substr(start, length);
+    line.erase(start, length);
     insert_text(line, start, "static ");
     line_changed(ctx, Edit::NoTriggers);
 }

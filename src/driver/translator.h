@@ -137,6 +137,9 @@ struct Context {
     std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
     std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once
     StageReport* stage_report = nullptr; // test hook: strict mode lists the output lines it rewrote
+    std::optional<std::string> made_static; // strict mode: the aggregate pass made the current line static,
+                                            // deleting this text ("" or the "auto " it replaced); the
+                                            // structure stage takes it with the line and may undo the edit
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters

@@ -21,6 +21,22 @@ struct HeldEdit {
     std::string text;
 };
 
+// The order edits are made in along a line: by where they begin, an
+// insertion before the edit that begins where it stands, and an edit
+// before the ones inside it, which are then dropped.
+inline bool comes_before(const HeldEdit& a, const HeldEdit& b)
+{
+    if (a.line != b.line)
+        return a.line < b.line;
+    if (a.begin != b.begin)
+        return a.begin < b.begin;
+    const bool a_inserts = a.begin == a.end;
+    const bool b_inserts = b.begin == b.end;
+    if (a_inserts != b_inserts)
+        return a_inserts;
+    return a.end > b.end;
+}
+
 // A warning about the construct that begins on a held line; it is printed
 // after the lines before that one.
 struct Notice {
@@ -28,11 +44,20 @@ struct Notice {
     std::string message;
 };
 
+// A held line that the aggregate pass made static: the "static " it put
+// after the indentation, and what it deleted there.
+struct MadeStatic {
+    std::size_t line = 0;
+    std::string removed; // "" or the "auto " it replaced
+};
+
 struct Buffer {
     std::vector<std::string> lines; // held lines, as the passes wrote them
     std::vector<Token> tokens;      // every token of the held lines, in order
     std::vector<HeldEdit> edits;
     std::vector<Notice> notices;
+    std::vector<MadeStatic> made_static; // in line order
+    std::size_t flushes = 0;             // times the held lines were written: a token's index holds until the next
 
     // A token always lies within its line, so no bounds are checked here.
     std::string_view text(const Token& t) const

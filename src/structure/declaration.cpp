@@ -70,7 +70,7 @@ public:
     void specifiers(std::size_t& pos, Declaration& d) const;
     bool declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth);
     bool skip_group(std::size_t& pos) const;
-    std::size_t skip_expression(std::size_t pos) const;
+    std::size_t skip_expression(std::size_t pos, bool braces) const;
 
     const Code& code;
     const Tables& tables;
@@ -95,10 +95,14 @@ bool Parser::skip_group(std::size_t& pos) const
 }
 
 // Where an initializer or a bit-field width that starts at `pos` ends: at
-// the next ",", ";" or "{" outside brackets, or the end.
-std::size_t Parser::skip_expression(std::size_t pos) const
+// the next ",", ";" or "{" outside brackets, or the end. An initializer's
+// (`braces`) brace list whose "}" stands in the range is its own.
+std::size_t Parser::skip_expression(std::size_t pos, bool braces) const
 {
-    while (pos < end && !at(pos, ',') && !at(pos, ';') && !at(pos, '{')) {
+    const auto own_list = [&](std::size_t at_pos) {
+        return braces && code.partner(at_pos) != no_position && code.partner(at_pos) < end;
+    };
+    while (pos < end && !at(pos, ',') && !at(pos, ';') && !(at(pos, '{') && !own_list(pos))) {
         const std::size_t close = code.partner(pos);
         pos = close != no_position && close < end && close > pos ? close + 1 : pos + 1;
     }
@@ -302,11 +306,11 @@ void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
             }
         }
         if (p.code.is_punctuator(pos, ':') && pos < p.end)
-            pos = p.skip_expression(pos + 1);
+            pos = p.skip_expression(pos + 1, false);
         if (p.code.is_punctuator(pos, '=') && pos < p.end) {
             dr.has_initializer = true;
             dr.initializer.first = pos + 1;
-            pos = p.skip_expression(pos + 1);
+            pos = p.skip_expression(pos + 1, true);
             dr.initializer.end = pos;
         }
         d.declarators.push_back(std::move(dr));

@@ -2,8 +2,10 @@
 // an initializer brace list or an enum list left as it is, a comma ends one
 // too, so that a long table is read element by element and memory stays
 // bounded by one element. A buffered enum member list does not end its
-// piece. What a "{" opens is told by what stands before it: "=", a struct
-// or union tag, extern "C", or anything else (a body).
+// piece, nor does an initializer the sink asks to keep whole (that of an
+// automatic aggregate, which a rewrite turns into statements). What a "{"
+// opens is told by what stands before it: "=", a struct or union tag,
+// extern "C", or anything else (a body).
 #include "structure/reader.h"
 
 #include "driver/text.h"
@@ -158,6 +160,11 @@ void DeclarationReader::punctuator(const Buffer& buffer, std::size_t index, Piec
             enum_list = true;
             return;
         }
+        if (kind == BraceKind::Initializer && !dropped && scope() == Scope::Block
+            && sink.keeps_initializer(first, index)) {
+            enum_nest = 1; // its commas and braces stay in the piece, as an enum list's do
+            return;
+        }
         end_piece(index, '{', kind, sink);
     } else if (c == '}') {
         if (enum_nest > 0)
@@ -280,6 +287,8 @@ BraceKind DeclarationReader::kind_of_brace(const Buffer& buffer, std::size_t bra
 void DeclarationReader::directive(std::string_view text, std::size_t line, PieceSink& sink)
 {
     const std::string_view name = directive_name(text);
+    if (name == "if" || name == "ifdef" || name == "ifndef" || name == "else" || name == "elif" || name == "endif")
+        ++conditional_count;
     if (name == "if" || name == "ifdef" || name == "ifndef") {
         if (conditionals.size() >= max_conditionals) {
             ++untracked_conditionals;

@@ -61,6 +61,16 @@ public:
     virtual void piece(const Piece& piece) = 0;
     // A warning about the construct that begins on held line `line`.
     virtual void warn_on_line(std::size_t line, std::string message) = 0;
+    // True when the initializer brace list that opens at token `brace`, in
+    // a block, is to stay inside the piece begun at token `first`, which
+    // then ends at the ";" after it: a declaration whose initializer a
+    // rewrite needs whole. Other lists are cut at their commas.
+    virtual bool keeps_initializer(std::size_t first, std::size_t brace)
+    {
+        (void) first;
+        (void) brace;
+        return false;
+    }
 
 protected:
     ~PieceSink() = default;
@@ -82,6 +92,8 @@ public:
     bool piece_open() const { return open; }
     // True while a piece whose tokens are held is open.
     bool piece_held() const { return open && !dropped; }
+    // What the open piece goes on with.
+    Lead lead_of_piece() const { return next_lead; }
     // The first token of the open piece.
     std::size_t piece_first() const { return first; }
     // The held tokens are about to be dropped: forget the open piece, which
@@ -106,6 +118,9 @@ public:
     void set_lead(Lead lead) { next_lead = lead; }
     std::size_t depth() const { return braces.size(); }
     Scope scope() const;
+    // How many conditional directives it has followed: a change tells that
+    // one stands between two pieces.
+    std::size_t conditionals_seen() const { return conditional_count; }
 
 private:
     struct Brace {
@@ -135,7 +150,7 @@ private:
     std::size_t first = 0;      // first token of the open piece
     std::size_t floor = 0;      // no token of the open piece lies before this one
     std::size_t nest = 0;       // "(" and "[" open in the piece
-    std::size_t enum_nest = 0;  // braces open in a buffered enum member list
+    std::size_t enum_nest = 0;  // braces open in a buffered enum member list or kept initializer
     bool enum_list = false;     // the open piece holds an enum member list
     bool saw_typedef = false;   // the open piece holds typedef
     Lead next_lead = Lead::Fresh;
@@ -143,6 +158,7 @@ private:
     std::vector<Brace> braces;  // innermost last
     std::vector<Conditional> conditionals; // innermost last
     std::size_t untracked_conditionals = 0; // levels beyond the limit, not followed
+    std::size_t conditional_count = 0;      // conditional directives followed so far
 };
 
 } // namespace vorn

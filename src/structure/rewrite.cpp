@@ -31,6 +31,8 @@ struct Triggers {
     bool enumeration = false; // enum
     bool learn = false;       // typedef or float: names to learn
     bool float_use = false;   // "&" or sizeof while float parameters are in scope
+    bool equals = false;      // "=": an initializer, for the aggregate rewrite
+    bool typedef_word = false; // typedef, for the member tables
 
     bool any() const { return list || strings || newer || enumeration || learn || float_use; }
 };
@@ -78,7 +80,8 @@ Triggers triggers_of(const Buffer& buffer, const Piece& piece, bool tracking_flo
                 break;
             case 't':
             case 'f':
-                t.learn = t.learn || text == "typedef" || text == "float";
+                t.typedef_word = t.typedef_word || text == "typedef";
+                t.learn = t.learn || t.typedef_word || text == "float";
                 break;
             case 's':
                 t.float_use = t.float_use || (tracking_floats && text == "sizeof");
@@ -97,6 +100,8 @@ Triggers triggers_of(const Buffer& buffer, const Piece& piece, bool tracking_flo
                 --depth;
             } else if (text[0] == '&' && tracking_floats) {
                 t.float_use = true;
+            } else if (text[0] == '=') {
+                t.equals = true;
             }
         }
         previous = token.kind;
@@ -241,13 +246,26 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         float_parameters.clear();
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
     const Triggers t = triggers_of(buffer, piece, tracking);
-    if (!t.any()) {
+    if (piece.end == '}' && piece.scope == Scope::Initializer)
+        members.initializer_closed();
+    const bool learns = MemberReader::wants(piece);
+    const bool initializes = aggregates.wants(piece, t.equals);
+    if (!t.any() && !learns && !initializes) {
         if (piece.end == '{' && piece.opens == BraceKind::Body)
             enter_body(piece);
         return;
     }
     const Code code(buffer, buffer.tokens, piece.first, piece.last, piece_code);
     const Construct c{code, buffer, tables, options, buffer.tokens[piece.first].line};
+    if (learns)
+        members.learn(code, piece);
+    if (initializes)
+        aggregates.piece(c, piece);
+    if (!t.any()) {
+        if (piece.end == '{' && piece.opens == BraceKind::Body)
+            enter_body(piece);
+        return;
+    }
     const Range content{0, content_end(code, piece)};
     if (t.newer)
         rewrite_newer_keywords(c, content);
@@ -349,6 +367,8 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
             if (dr.name != no_position)
                 tables.add_typedef(code.text(dr.name));
         }
+        if (form == Form::Full)
+            members.typedefs_declared(code, d, from);
     }
     if (d.ending == Ending::KrParameters) {
         kr_header = true;

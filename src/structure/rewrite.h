@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "driver/translator.h"
+#include "structure/aggregates.h"
 #include "structure/buffer.h"
 #include "structure/code.h"
 #include "structure/declaration.h"
+#include "structure/members.h"
 #include "structure/reader.h"
 #include "structure/structure.h"
 #include "structure/tables.h"
@@ -28,7 +30,7 @@ enum class DirectiveNeed : unsigned char {
 class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
-        : options(options), tables(tables), buffer(buffer)
+        : options(options), tables(tables), buffer(buffer), members(tables), aggregates(buffer, tables, members)
     {
     }
 
@@ -43,6 +45,24 @@ public:
     bool declares(std::string_view word) const;
     // True while the uses of float parameters in a body are looked for.
     bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
+
+    // The aggregate rewrite's hand-offs: while it holds a block's
+    // declarations (from the held line hold_line() on), every line is
+    // held, with its tokens; it says which initializer lists the reader
+    // keeps whole; it drops what it holds when the stage writes the lines
+    // out unconverted; it is told that <string.h> was included.
+    bool holds_lines() const { return aggregates.holding(); }
+    std::size_t hold_line() const { return aggregates.hold_line(); }
+    bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
+    {
+        return aggregates.keeps_initializer(first, brace, lead, depth);
+    }
+    void abandon_hold() { aggregates.abandon(); }
+    // While a member list is open, the stage hands on every line it takes,
+    // so that the members can be read when they are needed.
+    bool keeps_member_lines() const { return members.keeping(); }
+    void keep_member_line(std::string_view line) { members.keep_line(line); }
+    void string_h_included() { aggregates.string_h_included(); }
 
 private:
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
@@ -62,6 +82,8 @@ private:
     CodeStorage piece_code;                  // what the Code of a piece is read into
     CodeStorage define_code;                 // the same for a #define body
     std::vector<Token> define_tokens;        // the tokens of a #define body
+    MemberReader members;                    // the member lists and typedefs read so far
+    AggregateRewrite aggregates;             // initialised automatic aggregates
 };
 
 } // namespace vorn

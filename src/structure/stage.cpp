@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "structure/buffer.h"
 #include "structure/chars.h"
@@ -181,6 +182,15 @@ public:
             case ':':
                 statement_start = true;
                 may_declare = false;
+                declares_array = false;
+                break;
+            case '[':
+                declares_array = declares_array || may_declare;
+                break;
+            case '=':
+                // An initialised array in a body is for the aggregate rewrite.
+                if (declares_array && depth == 0 && scope == Scope::Block)
+                    return std::nullopt;
                 break;
             default:
                 break;
@@ -298,6 +308,7 @@ private:
     bool after_parenthesis = false;
     bool statement_start = true;
     bool may_declare = false;    // the statement begins like a declaration
+    bool declares_array = false; // and a "[" stands in it
 };
 
 // What a line of whole, plain pieces does, or nothing when the line is no
@@ -333,6 +344,20 @@ std::size_t end_of_indentation(std::string_view line)
     return first;
 }
 
+// True when the directive after its '#' is "include <string.h>".
+bool includes_string_h(std::string_view directive)
+{
+    std::size_t i = 0;
+    while (i < directive.size() && is_blank_char(directive[i]))
+        ++i;
+    if (directive.compare(i, 7, "include") != 0)
+        return false;
+    i += 7;
+    while (i < directive.size() && is_blank_char(directive[i]))
+        ++i;
+    return directive.compare(i, 10, "<string.h>") == 0;
+}
+
 bool is_blank_text(std::string_view text)
 {
     for (char c : text) {
@@ -358,9 +383,16 @@ public:
 
     void piece(const Piece& piece) override { rewriter.piece(piece, reader); }
     void warn_on_line(std::size_t line, std::string message) override { buffer.warn(line, std::move(message)); }
+    bool keeps_initializer(std::size_t first, std::size_t brace) override
+    {
+        return rewriter.keeps_initializer(first, brace, reader.lead_of_piece(), reader.depth());
+    }
 
 private:
-    bool holding() const { return reader.piece_held() || lex == LexState::InDirective; }
+    bool holding() const
+    {
+        return reader.piece_held() || lex == LexState::InDirective || rewriter.holds_lines();
+    }
     // What a line needs of the stage, and the lexer's state after it when
     // it is no tokens.
     struct LineNeed {
@@ -369,7 +401,7 @@ private:
         bool closes = false; // it closes the innermost block first
         bool opens = false;  // it opens a block last
     };
-    LineNeed need_of_line(std::string_view line) const;
+    LineNeed need_of_line(std::string_view line, bool made_static);
     void pass(const LineNeed& need);
     void directives(std::size_t from);
     void cut();
@@ -400,6 +432,7 @@ private:
 
 void StructureStage::Impl::push(std::string& line)
 {
+    std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
     const std::size_t index = buffer.lines.size();
     if (names.empty() || names.back() != ctx.file.message_file_name)
         names.push_back(ctx.file.message_file_name);
@@ -412,8 +445,12 @@ void StructureStage::Impl::push(std::string& line)
         spare.pop_back();
     }
     buffer.lines.back().swap(line);
+    if (rewriter.keeps_member_lines())
+        rewriter.keep_member_line(buffer.lines.back());
+    if (made_static)
+        buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
 
-    const LineNeed need = need_of_line(buffer.lines.back());
+    const LineNeed need = need_of_line(buffer.lines.back(), made_static.has_value());
     if (need.what == DirectiveNeed::Reader)
         reader.directive(buffer.lines.back(), index, *this);
     if (need.what != DirectiveNeed::Tokens) {
@@ -435,14 +472,15 @@ void StructureStage::Impl::push(std::string& line)
 // rewrite (a conditional goes to the reader as text). Their tokens would
 // change nothing, so they are only held or written, and the lexer's state
 // is carried past them. Around a held construct only blank lines are let
-// through: its rewrites need the tokens of all its other lines.
-StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line) const
+// through: its rewrites need the tokens of all its other lines. So does a
+// line the aggregate pass made static, which the stage may give back.
+StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool made_static)
 {
     constexpr LineNeed tokens{DirectiveNeed::Tokens, LexState::Code};
     const std::size_t first = end_of_indentation(line);
     if (first == line.size())
         return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
-    if (reader.piece_held())
+    if (reader.piece_held() || rewriter.holds_lines() || made_static)
         return tokens;
     if (lex == LexState::InBlockComment) {
         const std::size_t close = line.find("*/", first);
@@ -452,8 +490,11 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     }
     if (lex != LexState::Code)
         return tokens;
-    if (line[first] == '#')
+    if (line[first] == '#') {
+        if (ctx.if_depth == 0 && includes_string_h(line.substr(first + 1)))
+            rewriter.string_h_included();
         return {rewriter.need_of(line), LexState::Code};
+    }
     if (!reader.at_rest() || rewriter.tracking_floats())
         return tokens;
     const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
@@ -475,9 +516,11 @@ void StructureStage::Impl::pass(const LineNeed& need)
 void StructureStage::Impl::push_copy(const std::string& text, const std::string& tail)
 {
     // With nothing held, a line that needs nothing is written straight away.
-    if (buffer.lines.empty() && tail.empty()) {
-        const LineNeed need = need_of_line(text);
+    if (buffer.lines.empty() && tail.empty() && !ctx.made_static) {
+        const LineNeed need = need_of_line(text, false);
         if (need.what == DirectiveNeed::Nothing) {
+            if (rewriter.keeps_member_lines())
+                rewriter.keep_member_line(text);
             pass(need);
             emit(text);
             ++written;
@@ -542,8 +585,12 @@ void StructureStage::Impl::directives(std::size_t from)
 // The held construct has grown past the limit: it is written as it stands.
 void StructureStage::Impl::cut()
 {
-    const std::size_t line =
-        reader.piece_held() ? buffer.tokens[reader.piece_first()].line : buffer.lines.size() - 1;
+    std::size_t line = buffer.lines.size() - 1;
+    if (rewriter.holds_lines())
+        line = rewriter.hold_line();
+    else if (reader.piece_held())
+        line = buffer.tokens[reader.piece_first()].line;
+    rewriter.abandon_hold();
     buffer.warn(line, "Declaration too long, not converted");
     flush();
 }
@@ -557,13 +604,7 @@ void StructureStage::Impl::flush()
         written += static_cast<std::int64_t>(buffer.lines.size());
     } else {
         // Outer edits first, so that an edit inside one already made is dropped.
-        std::stable_sort(buffer.edits.begin(), buffer.edits.end(), [](const HeldEdit& a, const HeldEdit& b) {
-            if (a.line != b.line)
-                return a.line < b.line;
-            if (a.begin != b.begin)
-                return a.begin < b.begin;
-            return a.end > b.end;
-        });
+        std::stable_sort(buffer.edits.begin(), buffer.edits.end(), comes_before);
         std::stable_sort(buffer.notices.begin(), buffer.notices.end(),
                          [](const Notice& a, const Notice& b) { return a.line < b.line; });
         Cursor cursor{buffer.edits.cbegin(), buffer.notices.cbegin()};
@@ -580,6 +621,8 @@ void StructureStage::Impl::flush()
     buffer.tokens.clear();
     buffer.edits.clear();
     buffer.notices.clear();
+    buffer.made_static.clear();
+    ++buffer.flushes;
     origins.clear();
     if (names.size() > 1) {
         names.front().swap(names.back());

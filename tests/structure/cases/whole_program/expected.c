@@ -59,9 +59,13 @@ int main( argc, argv )
 int argc;
 char **argv;
 {
-    static struct shape_ops ops = { "square", square_area, 0 };
-    int (*pick)() = (int (*)()) ops.area;
-    long long big = 0;
+    struct shape_ops ops; static struct shape_ops _V1 = { "square", 0, 0 };
+    int (*pick)();
+    long long big;
+    { char *_Vd = (char *) &ops, *_Vs = (char *) &_V1; unsigned _Vn = sizeof ops; while (_Vn-- > 0) *_Vd++ = *_Vs++; }
+    ops.area = square_area;
+    pick = (int (*)()) ops.area;
+    big = 0;
     if (argc > 1)
         return pick(3, 4) + (int) sizeof(int (*)());
     printf("%s%d\n", help, SHAPE_POINT);

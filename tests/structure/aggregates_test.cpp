@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "structure/strict.h"
+
+namespace vorn {
+namespace {
+
+using test::expect_strict;
+using test::expect_strict_warnings;
+using test::LineCase;
+using test::WarningCase;
+
+// The rows below include <string.h>, so that the copies read as memcpy.
+std::vector<LineCase> with_string_h(std::vector<LineCase> rows)
+{
+    for (LineCase& row : rows) {
+        row.line = "#include <string.h>\n" + row.line;
+        row.expected = "#include <string.h>\n" + row.expected;
+    }
+    return rows;
+}
+
+TEST(StrictAggregates, ArraysStayAutomatic)
+{
+    expect_strict(with_string_h({
+        // Sized, unsized, nested braces, partly initialised, braces left out.
+        {"int f(int x)\n{\n    int seen[4] = {0};\n    return seen[x];\n}",
+         "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = {0};\n    memcpy(seen, _V1, sizeof seen);\n"
+         "    return seen[x];\n}"},
+        {"int f(int x)\n{\n    int t[2][2] = {{1, 2}, {3, x}};\n    int p[4] = { x };\n"
+         "    int m[][2] = { 1, 2, 3, x };\n    return 0;\n}",
+         "int f( x )\nint x;\n{\n    int t[2][2]; static int _V1[2][2] = {{1, 2}, {3, 0}};\n"
+         "    int p[4]; static int _V2[4] = { 0 };\n    int m[2][2]; static int _V3[2][2] = { 1, 2, 3, 0 };\n"
+         "    memcpy(t, _V1, sizeof t);\n    t[1][1] = x;\n    memcpy(p, _V2, sizeof p);\n    p[0] = x;\n"
+         "    memcpy(m, _V3, sizeof m);\n    m[1][1] = x;\n    return 0;\n}"},
+        // Strings into char arrays: the size counts each escape as one
+        // character, the pieces of a joined literal, and the final NUL.
+        {"int f()\n{\n    char msg[] = \"hi\";\n    char esc[] = \"a\\tb\\001\";\n    char joined[] = \"ab\" \"cd\";\n"
+         "    char braced[] = { \"xy\" };\n    char names[][4] = { \"ab\", \"c\" };\n    return 0;\n}",
+         "int f()\n{\n    char msg[3]; static char _V1[3] = \"hi\";\n    char esc[5]; static char _V2[5] = \"a\\tb\\001\";\n"
+         "    char joined[5]; static char _V3[5] = \"abcd\";\n    char braced[3]; static char _V4[3] = { \"xy\" };\n"
+         "    char names[2][4]; static char _V5[2][4] = { \"ab\", \"c\" };\n    memcpy(msg, _V1, sizeof msg);\n"
+         "    memcpy(esc, _V2, sizeof esc);\n    memcpy(joined, _V3, sizeof joined);\n"
+         "    memcpy(braced, _V4, sizeof braced);\n    memcpy(names, _V5, sizeof names);\n    return 0;\n}"},
+        // Pointers to locals; an array of function pointers keeps its type.
+        {"int f(int a)\n{\n    int b = a;\n    int *p[3] = { &a, &b };\n    int (*op[2])(int) = { g, 0 };\n"
+         "    return *p[1];\n}",
+         "int f( a )\nint a;\n{\n    int b = a;\n    int *p[3]; static int *_V1[3] = { 0, 0 };\n"
+         "    int (*op[2])(); static int (*_V2[2])() = { 0, 0 };\n    memcpy(p, _V1, sizeof p);\n    p[0] = &a;\n"
+         "    p[1] = &b;\n    memcpy(op, _V2, sizeof op);\n    op[0] = g;\n    return *p[1];\n}"},
+        // A typedef of an array, and an "auto" that stays.
+        {"typedef int vec[3];\nint f(int a)\n{\n    vec v = { 1, a };\n    auto int k[2] = { a };\n    return 0;\n}",
+         "typedef int vec[3];\nint f( a )\nint a;\n{\n    vec v; static vec _V1 = { 1, 0 };\n"
+         "    auto int k[2]; static int _V2[2] = { 0 };\n    memcpy(v, _V1, sizeof v);\n    v[1] = a;\n"
+         "    memcpy(k, _V2, sizeof k);\n    k[0] = a;\n    return 0;\n}"},
+    }));
+}
+
+TEST(StrictAggregates, StructuresAndUnions)
+{
+    expect_strict(with_string_h({
+        // Members set from parameters; a structure copied from another is
+        // assigned once the declarations end.
+        {"struct pt { int x, y; };\nint f(int a)\n{\n    struct pt q = { a, 1 };\n    struct pt r = q;\n"
+         "    return r.x;\n}",
+         "struct pt { int x, y; };\nint f( a )\nint a;\n{\n    struct pt q; static struct pt _V1 = { 0, 1 };\n"
+         "    struct pt r;\n    memcpy(&q, &_V1, sizeof q);\n    q.x = a;\n    r = q;\n    return r.x;\n}"},
+        // Members that are arrays and structures, with and without braces;
+        // an array of structures gets its size.
+        {"struct span { int lo, hi; };\nstruct rec { char name[4]; struct span s[2]; int *p; };\nint f(int a)\n{\n"
+         "    struct rec r = { \"ab\", { { 1, a } }, &a };\n    struct rec rs[] = { { \"x\" }, { \"y\", 1, 2, 3, a } };\n"
+         "    return 0;\n}",
+         "struct span { int lo, hi; };\nstruct rec { char name[4]; struct span s[2]; int *p; };\nint f( a )\nint a;\n"
+         "{\n    struct rec r; static struct rec _V1 = { \"ab\", { { 1, 0 } }, 0 };\n"
+         "    struct rec rs[2]; static struct rec _V2[2] = { { \"x\" }, { \"y\", 1, 2, 3, 0 } };\n"
+         "    memcpy(&r, &_V1, sizeof r);\n    r.s[0].hi = a;\n    r.p = &a;\n    memcpy(rs, _V2, sizeof rs);\n"
+         "    rs[1].s[1].hi = a;\n    return 0;\n}"},
+        // A union sets its first member; a typedef of an unnamed structure
+        // and one of a tag defined after it.
+        {"union u { int i; char c[4]; };\ntypedef struct { int x, y; } point;\ntypedef struct later later_t;\n"
+         "struct later { int a; int b; };\nint f(int a)\n{\n    union u w = { a };\n    point p = { 1, a };\n"
+         "    later_t l = { 2, a };\n    return 0;\n}",
+         "union u { int i; char c[4]; };\ntypedef struct { int x, y; } point;\ntypedef struct later later_t;\n"
+         "struct later { int a; int b; };\nint f( a )\nint a;\n{\n    union u w; static union u _V1 = { 0 };\n"
+         "    point p; static point _V2 = { 1, 0 };\n    later_t l; static later_t _V3 = { 2, 0 };\n"
+         "    memcpy(&w, &_V1, sizeof w);\n    w.i = a;\n    memcpy(&p, &_V2, sizeof p);\n    p.y = a;\n"
+         "    memcpy(&l, &_V3, sizeof l);\n    l.b = a;\n    return 0;\n}"},
+        // Members over several lines, a nested structure, an unnamed bit-field
+        // (which takes no element), and a structure type of the block itself.
+        {"struct cfg {\n    struct { int on; } flag;\n    int : 3;\n    int level : 4;\n};\nint f(int a)\n{\n"
+         "    struct cfg c = { { a }, a + 1 };\n    struct loc {\n        int p, q;\n    } here = { a, 1 }, *hp = &here;\n"
+         "    return c.level + hp->p;\n}",
+         "struct cfg {\n    struct { int on; } flag;\n    int : 3;\n    int level : 4;\n};\nint f( a )\nint a;\n{\n"
+         "    struct cfg c; static struct cfg _V1 = { { 0 }, 0 };\n    struct loc {\n        int p, q;\n"
+         "    } here, *hp; static struct loc _V2 = { 0, 1 };\n    memcpy(&c, &_V1, sizeof c);\n    c.flag.on = a;\n"
+         "    c.level = a + 1;\n    memcpy(&here, &_V2, sizeof here);\n    here.p = a;\n    hp = &here;\n"
+         "    return c.level + hp->p;\n}"},
+        // A structure defined inside another, after a comment, and used on
+        // its own.
+        {"struct outer { /* x */ struct inner { int a, b; } in; int n; };\nint f(int v)\n{\n"
+         "    struct inner x = { 1, v };\n    struct outer o = { { v }, 2 };\n    return 0;\n}",
+         "struct outer { /* x */ struct inner { int a, b; } in; int n; };\nint f( v )\nint v;\n{\n"
+         "    struct inner x; static struct inner _V1 = { 1, 0 };\n"
+         "    struct outer o; static struct outer _V2 = { { 0 }, 2 };\n    memcpy(&x, &_V1, sizeof x);\n"
+         "    x.b = v;\n    memcpy(&o, &_V2, sizeof o);\n    o.in.a = v;\n    return 0;\n}"},
+        // All constant: the members need not be known.
+        {"int f()\n{\n    struct tm when = { 0, 30, 12 };\n    return when.tm_hour;\n}",
+         "int f()\n{\n    struct tm when; static struct tm _V1 = { 0, 30, 12 };\n    memcpy(&when, &_V1, sizeof when);\n"
+         "    return when.tm_hour;\n}"},
+    }));
+}
+
+TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
+{
+    expect_strict(with_string_h({
+        // f(), then g(), then the read of a[1]; what comes before the first
+        // aggregate stays in its declaration.
+        {"int h()\n{\n    int n = f();\n    int a[2] = { n, g() };\n    int m = a[1];\n    char *s = \"x\";\n"
+         "    return m;\n}",
+         "int h()\n{\n    int n = f();\n    int a[2]; static int _V1[2] = { 0, 0 };\n    int m;\n    char *s;\n"
+         "    memcpy(a, _V1, sizeof a);\n    a[0] = n;\n    a[1] = g();\n    m = a[1];\n    s = \"x\";\n"
+         "    return m;\n}"},
+        // Several declarators: the first stays, those after the aggregate
+        // move; a template of one that is not last follows the ";".
+        {"int h(int x)\n{\n    int y = 1, b[2] = { y, 2 }, z = b[0];\n    int c[2] = { x, 1 }, w = { 2 };\n"
+         "    return 0;\n}",
+         "int h( x )\nint x;\n{\n    int y = 1, b[2], z; static int _V1[2] = { 0, 2 };\n"
+         "    int c[2], w; static int _V2[2] = { 0, 1 };\n    memcpy(b, _V1, sizeof b);\n    b[0] = y;\n"
+         "    z = b[0];\n    memcpy(c, _V2, sizeof c);\n    c[0] = x;\n    w = 2;\n    return 0;\n}"},
+        // An initializer over several lines keeps its lines and comments.
+        {"int f(int x)\n{\n    int n = 1, list[] = {\n        x,      /* first */\n        2,\n    }, *p = list;\n"
+         "    return p[0];\n}",
+         "int f( x )\nint x;\n{\n    int n = 1, list[2]\n        /* first */\n\n    , *p;"
+         " static int _V1[2] = { 0,      /* first */ 2, };\n    memcpy(list, _V1, sizeof list);\n    list[0] = x;\n"
+         "    p = list;\n    return p[0];\n}"},
+    }));
+}
+
+TEST(StrictAggregates, WhereTheStatementsGo)
+{
+    expect_strict(with_string_h({
+        // After comments and blank lines, before the first statement; on its
+        // line when it shares one; before the "}" of a block without one.
+        {"int k(int x)\n{\n    int list[] = {\n        x,\n        2,\n    };\n    /* note */\n\n    return list[0];\n}",
+         "int k( x )\nint x;\n{\n    int list[2]; static int _V1[2] = {\n        0,\n        2,\n    };\n    /* note */\n"
+         "\n    memcpy(list, _V1, sizeof list);\n    list[0] = x;\n    return list[0];\n}"},
+        {"int k(int x)\n{\n    if (x) { int a[1] = { x }; return a[0]; }\n    {\n        int c[1] = { x };\n    }\n"
+         "    return 0;\n}",
+         "int k( x )\nint x;\n{\n    if (x) { int a[1]; static int _V1[1] = { 0 }; memcpy(a, _V1, sizeof a); a[0] = x;"
+         " return a[0]; }\n    {\n        int c[1]; static int _V2[1] = { 0 };\n        memcpy(c, _V2, sizeof c);\n"
+         "        c[0] = x;\n    }\n    return 0;\n}"},
+        // A recursive function: each call has its own path.
+        {"int walk(int depth)\n{\n    int path[2] = { depth, 0 };\n\n    if (depth > 0)\n"
+         "        path[1] = walk(depth - 1);\n    return path[0] + path[1];\n}",
+         "int walk( depth )\nint depth;\n{\n    int path[2]; static int _V1[2] = { 0, 0 };\n\n"
+         "    memcpy(path, _V1, sizeof path);\n    path[0] = depth;\n    if (depth > 0)\n"
+         "        path[1] = walk(depth - 1);\n    return path[0] + path[1];\n}"},
+        // A conditional group among the declarations that moves nothing.
+        {"int f(int x)\n{\n    char buf[8] = \"\";\n#ifdef DEBUG\n    int trace;\n#endif\n    return buf[x];\n}",
+         "int f( x )\nint x;\n{\n    char buf[8]; static char _V1[8] = \"\";\n#ifdef DEBUG\n    int trace;\n#endif\n"
+         "    memcpy(buf, _V1, sizeof buf);\n    return buf[x];\n}"},
+    }));
+}
+
+TEST(StrictAggregates, CopiesBytesWithoutStringH)
+{
+    expect_strict({
+        {"int f(int x)\n{\n    int seen[4] = { x };\n    struct pt q = { 1 };\n    return seen[0];\n}",
+         "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = { 0 };\n"
+         "    struct pt q; static struct pt _V2 = { 1 };\n"
+         "    { char *_Vd = (char *) seen, *_Vs = (char *) _V1; unsigned _Vn = sizeof seen;"
+         " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    seen[0] = x;\n"
+         "    { char *_Vd = (char *) &q, *_Vs = (char *) &_V2; unsigned _Vn = sizeof q;"
+         " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    return seen[0];\n}"},
+        // Only an include outside every conditional counts.
+        {"#ifdef HAVE_STRING_H\n#include <string.h>\n#endif\nint f()\n{\n    char s[2] = \"a\";\n    return s[0];\n}",
+         "#ifdef HAVE_STRING_H\n#include <string.h>\n#endif\nint f()\n{\n    char s[2]; static char _V1[2] = \"a\";\n"
+         "    { char *_Vd = (char *) s, *_Vs = (char *) _V1; unsigned _Vn = sizeof s;"
+         " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    return s[0];\n}"},
+    });
+}
+
+TEST(StrictAggregates, WhatStaysAsItIs)
+{
+    expect_strict({
+        // File scope, indented or not (the classic rule still makes the
+        // indented one static), and the storage classes other than auto.
+        {"int a[2] = { 1, 2 };\n    int b[2] = { 3, 4 };", "int a[2] = { 1, 2 };\n    static int b[2] = { 3, 4 };"},
+        {"int f(int x)\n{\n    static int keep[2] = { 1, 2 };\n    extern int ext[2];\n"
+         "    register int r[2] = { 1, 2 };\n    typedef int pair[2];\n    int n = x;\n    return 0;\n}",
+         "int f( x )\nint x;\n{\n    static int keep[2] = { 1, 2 };\n    extern int ext[2];\n"
+         "    register int r[2] = { 1, 2 };\n    typedef int pair[2];\n    int n = x;\n    return 0;\n}"},
+        // No aggregate: brackets after the "=", a pointer to an array (which
+        // the classic rule makes static), a structure copied from another.
+        {"int f(int x)\n{\n    char *s = name[0];\n    int (*pa)[3] = &arr;\n    auto int (*pb)[3] = &arr;\n"
+         "    struct pt r = q;\n    return 0;\n}",
+         "int f( x )\nint x;\n{\n    char *s = name[0];\n    int (*pa)[3] = &arr;\n    auto int (*pb)[3] = &arr;\n"
+         "    struct pt r = q;\n    return 0;\n}"},
+    });
+    // Classic mode makes them static, as it always did.
+    const test::TranslateRun classic = test::translate_text("int f(int x)\n{\n    int a[2] = { x, 1 };\n    return 0;\n}\n");
+    EXPECT_EQ(classic.output, "int f( x )\nint x;\n{\n    static int a[2] = { x, 1 };\n    return 0;\n}\n");
+}
+
+TEST(StrictAggregates, WarnsAboutWhatItLeaves)
+{
+    const std::string open = "int f(int x)\n{\n";
+    const std::string head = "int f( x )\nint x;\n{\n";
+    expect_strict_warnings({
+        // Left as the classic rule leaves them: static when it made them so.
+        {open + "    int t[2] = { [1] = x };\n    return 0;\n}",
+         head + "    static int t[2] = { [1] = x };\n    return 0;\n}",
+         "    static int t[2] = { [1] = x };\n"
+         "main.c:3: WARNING: Initialised aggregate t not converted: it names members or elements by designators\n"},
+        {open + "    struct unknown v = { x, 2 };\n    return 0;\n}",
+         head + "    static struct unknown v = { x, 2 };\n    return 0;\n}",
+         "    static struct unknown v = { x, 2 };\n"
+         "main.c:3: WARNING: Initialised aggregate v not converted: the members of its type are unknown\n"},
+        {"struct span { int lo, hi; };\nstruct rec { struct span s[2]; };\n" + open
+             + "    struct rec r = { 1, 2, x };\n    return 0;\n}",
+         "struct span { int lo, hi; };\nstruct rec { struct span s[2]; };\n" + head
+             + "    static struct rec r = { 1, 2, x };\n    return 0;\n}",
+         "    static struct rec r = { 1, 2, x };\n"
+         "main.c:5: WARNING: Initialised aggregate r not converted: an element may be a whole structure\n"},
+        {open + "    mystery ms[] = { 1, 2 };\n    return 0;\n}", head + "    mystery ms[] = { 1, 2 };\n    return 0;\n}",
+         "    mystery ms[] = { 1, 2 };\nmain.c:3: WARNING: Initialised aggregate ms not converted: its size is unknown\n"},
+        {open + "    struct { int p; } anon = { x };\n    return 0;\n}",
+         head + "    static struct { int p; } anon = { x };\n    return 0;\n}",
+         "    static struct { int p; } anon = { x };\n"
+         "main.c:3: WARNING: Initialised aggregate anon not converted: its type has no name\n"},
+        {open + "    int a[2] = {\n#ifdef X\n        x,\n#endif\n        1 };\n    return 0;\n}",
+         head + "    static int a[2] = {\n#ifdef X\n        x,\n#endif\n        1 };\n    return 0;\n}",
+         "    static int a[2] = {\n"
+         "main.c:3: WARNING: Initialised aggregate a not converted: a directive stands among its lines\n"},
+        // The struct's members depend on the branch.
+        {"struct cfg {\n#ifdef WIDE\n    int wide;\n#endif\n    int b;\n};\n" + open
+             + "    struct cfg c = { x };\n    return 0;\n}",
+         "struct cfg {\n#ifdef WIDE\n    int wide;\n#endif\n    int b;\n};\n" + head
+             + "    static struct cfg c = { x };\n    return 0;\n}",
+         "    static struct cfg c = { x };\n"
+         "main.c:9: WARNING: Initialised aggregate c not converted: the members of its type are unknown\n"},
+        // A tag or typedef name defined again with other members: which
+        // definition holds where is not followed.
+        {"struct s { int p; char q[2]; };\nint f(int v)\n{\n    struct s { int r, p; } u;\n    return 0;\n}\n"
+             "int g(int v)\n{\n    struct s w = { 1, v };\n    return 0;\n}",
+         "struct s { int p; char q[2]; };\nint f( v )\nint v;\n{\n    struct s { int r, p; } u;\n    return 0;\n}\n"
+             "int g( v )\nint v;\n{\n    static struct s w = { 1, v };\n    return 0;\n}",
+         "    static struct s w = { 1, v };\n"
+         "main.c:9: WARNING: Initialised aggregate w not converted: the members of its type are unknown\n"},
+        {"#ifdef WIDE\ntypedef struct { long a; int b; } cell;\n#else\ntypedef struct { int b; } cell;\n#endif\n"
+             + open + "    cell c = { x };\n    return 0;\n}",
+         "#ifdef WIDE\ntypedef struct { long a; int b; } cell;\n#else\ntypedef struct { int b; } cell;\n#endif\n"
+             + head + "    cell c = { x };\n    return 0;\n}",
+         "    cell c = { x };\n"
+         "main.c:8: WARNING: Initialised aggregate c not converted: the members of its type are unknown\n"},
+        // An initializer that cannot move after one that would: the block
+        // stays as the classic rule leaves it, since order would change.
+        {open + "    int a[2] = { x, 1 };\n    mystery m = { a[0] };\n    return 0;\n}",
+         head + "    static int a[2] = { x, 1 };\n    mystery m = { a[0] };\n    return 0;\n}",
+         "    static int a[2] = { x, 1 };\n"
+         "main.c:3: WARNING: Initialised aggregate a not converted: the initializer of m in its block cannot move\n"
+         "    mystery m = { a[0] };\n"
+         "main.c:4: WARNING: Initialised aggregate m not converted: the members of its type are unknown\n"},
+        // One declarator left static keeps the whole declaration static;
+        // the declarations after it still convert.
+        {open + "    int a[2] = { x, 1 }, b[2] = { [1] = x };\n    int c[1] = { x };\n    return 0;\n}",
+         head + "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n    int c[1]; static int _V1[1] = { 0 };\n"
+             "    { char *_Vd = (char *) c, *_Vs = (char *) _V1; unsigned _Vn = sizeof c;"
+             " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    c[0] = x;\n    return 0;\n}",
+         "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n"
+         "main.c:3: WARNING: Initialised aggregate a not converted: the initializer of b in its declaration cannot move\n"
+         "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n"
+         "main.c:3: WARNING: Initialised aggregate b not converted: it names members or elements by designators\n"},
+        // Where the statements go, a name declared later in the block hides
+        // the outer one the initializer saw; a member of that name does not.
+        {"int n = 3;\n" + open + "    int a[2] = { x, n };\n    int b = a[0], n = 1;\n    return n;\n}",
+         "int n = 3;\n" + head + "    static int a[2] = { x, n };\n    int b = a[0], n = 1;\n    return n;\n}",
+         "    static int a[2] = { x, n };\n"
+         "main.c:4: WARNING: Initialised aggregate a not converted: the initializer of a names n, which the block"
+         " declares after it\n"},
+        {"struct pt { int n; };\n" + open + "    struct pt p = { x };\n    int m = p.n, n = m;\n    return n;\n}",
+         "struct pt { int n; };\n" + head + "    struct pt p; static struct pt _V1 = { 0 };\n    int m, n;\n"
+             "    { char *_Vd = (char *) &p, *_Vs = (char *) &_V1; unsigned _Vn = sizeof p;"
+             " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    p.n = x;\n    m = p.n;\n    n = m;\n    return n;\n}",
+         ""},
+        // So does a moved initializer in a conditional branch.
+        {open + "    int a[2] = { x, 1 };\n#ifdef X\n    int n = a[0];\n#endif\n    return 0;\n}",
+         head + "    static int a[2] = { x, 1 };\n#ifdef X\n    int n = a[0];\n#endif\n    return 0;\n}",
+         "    static int a[2] = { x, 1 };\nmain.c:3: WARNING: Initialised aggregate a not converted: a conditional"
+         " directive stands among the declarations of its block\n"},
+    });
+}
+
+TEST(StrictAggregates, DeclarationsPastTheLimitAreWrittenAsTheClassicRuleLeavesThem)
+{
+    std::string input = "int f(int x)\n{\n    int a[2] = { x, 1 };\n";
+    std::string expected = "int f( x )\nint x;\n{\n    static int a[2] = { x, 1 };\n";
+    for (int i = 0; i < 1000; ++i) {
+        input += "    int n" + std::to_string(i) + ";\n";
+        expected += "    int n" + std::to_string(i) + ";\n";
+    }
+    input += "    return a[0];\n}\nint g(int y)\n{\n    int b[1] = { y };\n    return b[0];\n}\n";
+    expected += "    return a[0];\n}\nint g( y )\nint y;\n{\n    int b[1]; static int _V1[1] = { 0 };\n"
+                "    { char *_Vd = (char *) b, *_Vs = (char *) _V1; unsigned _Vn = sizeof b;"
+                " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    b[0] = y;\n    return b[0];\n}\n";
+    const test::TranslateRun run = test::strict(input);
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run.messages, "    static int a[2] = { x, 1 };\nmain.c:3: WARNING: Declaration too long, not converted\n");
+}
+
+} // namespace
+} // namespace vorn
