@@ -6,13 +6,14 @@
 //     int n = f();                      int n = f();
 //     char msg[] = "hi";                char msg[3]; static char _V1[3] = "hi";
 //     int m = msg[0];                   int m;
-//     return n + m;                     memcpy(msg, _V1, sizeof msg);
+//     return n + m;                     memcpy((char *) msg, (char *) _V1, sizeof msg);
 //                                       m = msg[0];
 //                                       return n + m;
 // The template keeps the initialiser's text, with 0 for each element that
 // is not constant; those are assigned after the copy. The copy calls memcpy
 // only when the file included <string.h>, and is a loop over bytes
-// otherwise. An initialiser to move inside a conditional branch, or a
+// otherwise; memcpy's pointers are cast to char *, what a K&R memcpy takes,
+// as the cast rule for calls would cast them. An initialiser to move inside a conditional branch, or a
 // branch that changes among the held declarations, leaves the block as the
 // classic rule does: the statements could not follow the branches.
 #include "structure/aggregates.h"
@@ -239,7 +240,7 @@ private:
             return true;
         }
         if (shape.base == Shape::Base::Record && members.record(shape.record).members_known) {
-            const Record& record = members.record(shape.record); // stays where it is while others are read
+            const MemberRecord& record = members.record(shape.record); // stays where it is while others are read
             const std::size_t n =
                 record.is_union ? std::min<std::size_t>(1, record.members.size()) : record.members.size();
             for (std::size_t i = 0; i < n && !s.done(); ++i) {
@@ -519,7 +520,7 @@ std::string copy_statement(const Item& item, const std::string& from, bool has_m
     const std::string to = item.is_array ? item.name : "&" + item.name;
     const std::string source = item.is_array ? from : "&" + from;
     if (has_memcpy)
-        return "memcpy(" + to + ", " + source + ", sizeof " + item.name + ");";
+        return "memcpy((char *) " + to + ", (char *) " + source + ", sizeof " + item.name + ");";
     return "{ char *_Vd = (char *) " + to + ", *_Vs = (char *) " + source + "; unsigned _Vn = sizeof " + item.name
            + "; while (_Vn-- > 0) *_Vd++ = *_Vs++; }";
 }
@@ -691,7 +692,7 @@ AggregateRewrite::Held AggregateRewrite::read_held(const Construct& c, const Pie
         const Declarator& dr = d.declarators[i];
         if (!dr.has_initializer || dr.initializer.empty() || dr.name == no_position || dr.initializer.first < 2)
             continue;
-        const std::optional<Declared> declared = members.declared(code, dr, base);
+        const std::optional<DeclaredShape> declared = members.declared(code, dr, base);
         if (!declared)
             continue;
         Item item;

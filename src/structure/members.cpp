@@ -235,7 +235,7 @@ void MemberReader::open_list(const Code& code, const Piece& piece)
         list.slot = slot_of_tag(code.text(tag));
         Slot& slot = slots[list.slot];
         kept_slots.emplace_back(list.slot, slot.text);
-        slot.record = Record{};
+        slot.record = MemberRecord{};
         slot.text = kept;
         slot.read = false;
         l.shape.record = list.slot;
@@ -332,7 +332,7 @@ std::size_t MemberReader::stop_keeping(bool untagged)
         return no_position;
     if (root_of_text[text] == no_position) {
         root_of_text[text] = slots.size();
-        slots.push_back(Slot{Record{}, texts[text].empty() ? no_text : text, texts[text].empty()});
+        slots.push_back(Slot{MemberRecord{}, texts[text].empty() ? no_text : text, texts[text].empty()});
     }
     return root_of_text[text];
 }
@@ -362,7 +362,7 @@ void MemberReader::add_typedef_names(const Code& code, const Declaration& d, con
     for (const Declarator& dr : d.declarators) {
         if (dr.name == no_position)
             continue;
-        const std::optional<Declared> what = declared(code, dr, base);
+        const std::optional<DeclaredShape> what = declared(code, dr, base);
         Shape shape;
         if (what)
             shape = what->shape;
@@ -402,7 +402,7 @@ std::size_t MemberReader::slot_of_tag(std::string_view tag)
     return slots.size() - 1;
 }
 
-const Record& MemberReader::record(std::size_t index)
+const MemberRecord& MemberReader::record(std::size_t index)
 {
     Slot& slot = slots[index];
     if (!slot.read) {
@@ -446,7 +446,7 @@ private:
     struct List {
         bool is_enum = false;
         std::string tag;
-        Record record;
+        MemberRecord record;
         std::size_t conditionals = 0;
         bool readable = true;
     };
@@ -510,7 +510,7 @@ void MemberReader::TextReader::add_members(const Code& code, const Piece& p)
                 list.readable = false;
             continue;
         }
-        const std::optional<Declared> what = owner.declared(code, dr, base);
+        const std::optional<DeclaredShape> what = owner.declared(code, dr, base);
         if (what)
             list.record.members.push_back(Member{std::string(code.text(dr.name)), what->shape});
     }
@@ -607,11 +607,11 @@ Shape MemberReader::base_of(const Code& code, std::size_t from, std::size_t to) 
 // it, then the level around it. The first "*" ends the array dimensions
 // (what is left is a pointer, a scalar); a parameter list first means a
 // function.
-std::optional<Declared> MemberReader::declared(const Code& code, const Declarator& d, const Shape& base) const
+std::optional<DeclaredShape> MemberReader::declared(const Code& code, const Declarator& d, const Shape& base) const
 {
     if (d.name == no_position)
         return std::nullopt;
-    Declared result;
+    DeclaredShape result;
     std::vector<Extent> extents;
     std::size_t left = d.name;      // the level read so far is [left, right)
     std::size_t right = d.name + 1;

@@ -43,7 +43,7 @@ struct Shape {
         Unknown, // a name VORN does not know
     };
     Base base = Base::Unknown;
-    std::size_t record = 0;      // for Record: which one, in MemberReader's numbering
+    std::size_t record = 0;      // for Base::Record: which one, in MemberReader's numbering
     std::vector<Extent> extents; // array dimensions, outermost first; none for no array
 
     bool operator==(const Shape&) const = default;
@@ -57,7 +57,7 @@ struct Member {
     Shape shape;
 };
 
-struct Record {
+struct MemberRecord {
     bool is_union = false;
     bool members_known = false; // false while incomplete, or when its members depend on a branch
     std::vector<Member> members;
@@ -65,7 +65,7 @@ struct Record {
 
 // What a declarator declares: its shape, and where the brackets of its
 // outermost array dimension stand.
-struct Declared {
+struct DeclaredShape {
     Shape shape;
     std::size_t open_bracket = no_position;  // code position of that "[", when the declarator writes it
     std::size_t close_bracket = no_position; // and of its "]"
@@ -107,17 +107,17 @@ public:
     Shape base_of(const Code& code, std::size_t from, std::size_t to) const;
     // What `d` declares on the type `base`; nothing for a function or a
     // declarator without a name.
-    std::optional<Declared> declared(const Code& code, const Declarator& d, const Shape& base) const;
+    std::optional<DeclaredShape> declared(const Code& code, const Declarator& d, const Shape& base) const;
     // Record `index`, its members read from its list's text on first use.
     // The reference stays valid while the reader lives.
-    const Record& record(std::size_t index);
+    const MemberRecord& record(std::size_t index);
     const ClosedList& last_closed() const { return closed; }
 
 private:
     static constexpr std::size_t no_text = static_cast<std::size_t>(-1);
     // A member list kept for a number of Shape::record.
     struct Slot {
-        Record record;
+        MemberRecord record;
         std::size_t text = no_text; // the kept text its members are read from
         bool read = true;           // record holds what that text says
         bool redefined = false;     // its tag was defined with other members too: which ones hold is unknown

@@ -28,34 +28,34 @@ TEST(StrictAggregates, ArraysStayAutomatic)
     expect_strict(with_string_h({
         // Sized, unsized, nested braces, partly initialised, braces left out.
         {"int f(int x)\n{\n    int seen[4] = {0};\n    return seen[x];\n}",
-         "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = {0};\n    memcpy(seen, _V1, sizeof seen);\n"
+         "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = {0};\n    memcpy((char *) seen, (char *) _V1, sizeof seen);\n"
          "    return seen[x];\n}"},
         {"int f(int x)\n{\n    int t[2][2] = {{1, 2}, {3, x}};\n    int p[4] = { x };\n"
          "    int m[][2] = { 1, 2, 3, x };\n    return 0;\n}",
          "int f( x )\nint x;\n{\n    int t[2][2]; static int _V1[2][2] = {{1, 2}, {3, 0}};\n"
          "    int p[4]; static int _V2[4] = { 0 };\n    int m[2][2]; static int _V3[2][2] = { 1, 2, 3, 0 };\n"
-         "    memcpy(t, _V1, sizeof t);\n    t[1][1] = x;\n    memcpy(p, _V2, sizeof p);\n    p[0] = x;\n"
-         "    memcpy(m, _V3, sizeof m);\n    m[1][1] = x;\n    return 0;\n}"},
+         "    memcpy((char *) t, (char *) _V1, sizeof t);\n    t[1][1] = x;\n    memcpy((char *) p, (char *) _V2, sizeof p);\n    p[0] = x;\n"
+         "    memcpy((char *) m, (char *) _V3, sizeof m);\n    m[1][1] = x;\n    return 0;\n}"},
         // Strings into char arrays: the size counts each escape as one
         // character, the pieces of a joined literal, and the final NUL.
         {"int f()\n{\n    char msg[] = \"hi\";\n    char esc[] = \"a\\tb\\001\";\n    char joined[] = \"ab\" \"cd\";\n"
          "    char braced[] = { \"xy\" };\n    char names[][4] = { \"ab\", \"c\" };\n    return 0;\n}",
          "int f()\n{\n    char msg[3]; static char _V1[3] = \"hi\";\n    char esc[5]; static char _V2[5] = \"a\\tb\\001\";\n"
          "    char joined[5]; static char _V3[5] = \"abcd\";\n    char braced[3]; static char _V4[3] = { \"xy\" };\n"
-         "    char names[2][4]; static char _V5[2][4] = { \"ab\", \"c\" };\n    memcpy(msg, _V1, sizeof msg);\n"
-         "    memcpy(esc, _V2, sizeof esc);\n    memcpy(joined, _V3, sizeof joined);\n"
-         "    memcpy(braced, _V4, sizeof braced);\n    memcpy(names, _V5, sizeof names);\n    return 0;\n}"},
+         "    char names[2][4]; static char _V5[2][4] = { \"ab\", \"c\" };\n    memcpy((char *) msg, (char *) _V1, sizeof msg);\n"
+         "    memcpy((char *) esc, (char *) _V2, sizeof esc);\n    memcpy((char *) joined, (char *) _V3, sizeof joined);\n"
+         "    memcpy((char *) braced, (char *) _V4, sizeof braced);\n    memcpy((char *) names, (char *) _V5, sizeof names);\n    return 0;\n}"},
         // Pointers to locals; an array of function pointers keeps its type.
         {"int f(int a)\n{\n    int b = a;\n    int *p[3] = { &a, &b };\n    int (*op[2])(int) = { g, 0 };\n"
          "    return *p[1];\n}",
          "int f( a )\nint a;\n{\n    int b = a;\n    int *p[3]; static int *_V1[3] = { 0, 0 };\n"
-         "    int (*op[2])(); static int (*_V2[2])() = { 0, 0 };\n    memcpy(p, _V1, sizeof p);\n    p[0] = &a;\n"
-         "    p[1] = &b;\n    memcpy(op, _V2, sizeof op);\n    op[0] = g;\n    return *p[1];\n}"},
+         "    int (*op[2])(); static int (*_V2[2])() = { 0, 0 };\n    memcpy((char *) p, (char *) _V1, sizeof p);\n    p[0] = &a;\n"
+         "    p[1] = &b;\n    memcpy((char *) op, (char *) _V2, sizeof op);\n    op[0] = g;\n    return *p[1];\n}"},
         // A typedef of an array, and an "auto" that stays.
         {"typedef int vec[3];\nint f(int a)\n{\n    vec v = { 1, a };\n    auto int k[2] = { a };\n    return 0;\n}",
          "typedef int vec[3];\nint f( a )\nint a;\n{\n    vec v; static vec _V1 = { 1, 0 };\n"
-         "    auto int k[2]; static int _V2[2] = { 0 };\n    memcpy(v, _V1, sizeof v);\n    v[1] = a;\n"
-         "    memcpy(k, _V2, sizeof k);\n    k[0] = a;\n    return 0;\n}"},
+         "    auto int k[2]; static int _V2[2] = { 0 };\n    memcpy((char *) v, (char *) _V1, sizeof v);\n    v[1] = a;\n"
+         "    memcpy((char *) k, (char *) _V2, sizeof k);\n    k[0] = a;\n    return 0;\n}"},
     }));
 }
 
@@ -67,7 +67,7 @@ TEST(StrictAggregates, StructuresAndUnions)
         {"struct pt { int x, y; };\nint f(int a)\n{\n    struct pt q = { a, 1 };\n    struct pt r = q;\n"
          "    return r.x;\n}",
          "struct pt { int x, y; };\nint f( a )\nint a;\n{\n    struct pt q; static struct pt _V1 = { 0, 1 };\n"
-         "    struct pt r;\n    memcpy(&q, &_V1, sizeof q);\n    q.x = a;\n    r = q;\n    return r.x;\n}"},
+         "    struct pt r;\n    memcpy((char *) &q, (char *) &_V1, sizeof q);\n    q.x = a;\n    r = q;\n    return r.x;\n}"},
         // Members that are arrays and structures, with and without braces;
         // an array of structures gets its size.
         {"struct span { int lo, hi; };\nstruct rec { char name[4]; struct span s[2]; int *p; };\nint f(int a)\n{\n"
@@ -76,7 +76,7 @@ TEST(StrictAggregates, StructuresAndUnions)
          "struct span { int lo, hi; };\nstruct rec { char name[4]; struct span s[2]; int *p; };\nint f( a )\nint a;\n"
          "{\n    struct rec r; static struct rec _V1 = { \"ab\", { { 1, 0 } }, 0 };\n"
          "    struct rec rs[2]; static struct rec _V2[2] = { { \"x\" }, { \"y\", 1, 2, 3, 0 } };\n"
-         "    memcpy(&r, &_V1, sizeof r);\n    r.s[0].hi = a;\n    r.p = &a;\n    memcpy(rs, _V2, sizeof rs);\n"
+         "    memcpy((char *) &r, (char *) &_V1, sizeof r);\n    r.s[0].hi = a;\n    r.p = &a;\n    memcpy((char *) rs, (char *) _V2, sizeof rs);\n"
          "    rs[1].s[1].hi = a;\n    return 0;\n}"},
         // A union sets its first member; a typedef of an unnamed structure
         // and one of a tag defined after it.
@@ -86,8 +86,8 @@ TEST(StrictAggregates, StructuresAndUnions)
          "union u { int i; char c[4]; };\ntypedef struct { int x, y; } point;\ntypedef struct later later_t;\n"
          "struct later { int a; int b; };\nint f( a )\nint a;\n{\n    union u w; static union u _V1 = { 0 };\n"
          "    point p; static point _V2 = { 1, 0 };\n    later_t l; static later_t _V3 = { 2, 0 };\n"
-         "    memcpy(&w, &_V1, sizeof w);\n    w.i = a;\n    memcpy(&p, &_V2, sizeof p);\n    p.y = a;\n"
-         "    memcpy(&l, &_V3, sizeof l);\n    l.b = a;\n    return 0;\n}"},
+         "    memcpy((char *) &w, (char *) &_V1, sizeof w);\n    w.i = a;\n    memcpy((char *) &p, (char *) &_V2, sizeof p);\n    p.y = a;\n"
+         "    memcpy((char *) &l, (char *) &_V3, sizeof l);\n    l.b = a;\n    return 0;\n}"},
         // Members over several lines, a nested structure, an unnamed bit-field
         // (which takes no element), and a structure type of the block itself.
         {"struct cfg {\n    struct { int on; } flag;\n    int : 3;\n    int level : 4;\n};\nint f(int a)\n{\n"
@@ -95,8 +95,8 @@ TEST(StrictAggregates, StructuresAndUnions)
          "    return c.level + hp->p;\n}",
          "struct cfg {\n    struct { int on; } flag;\n    int : 3;\n    int level : 4;\n};\nint f( a )\nint a;\n{\n"
          "    struct cfg c; static struct cfg _V1 = { { 0 }, 0 };\n    struct loc {\n        int p, q;\n"
-         "    } here, *hp; static struct loc _V2 = { 0, 1 };\n    memcpy(&c, &_V1, sizeof c);\n    c.flag.on = a;\n"
-         "    c.level = a + 1;\n    memcpy(&here, &_V2, sizeof here);\n    here.p = a;\n    hp = &here;\n"
+         "    } here, *hp; static struct loc _V2 = { 0, 1 };\n    memcpy((char *) &c, (char *) &_V1, sizeof c);\n    c.flag.on = a;\n"
+         "    c.level = a + 1;\n    memcpy((char *) &here, (char *) &_V2, sizeof here);\n    here.p = a;\n    hp = &here;\n"
          "    return c.level + hp->p;\n}"},
         // A structure defined inside another, after a comment, and used on
         // its own.
@@ -104,11 +104,11 @@ TEST(StrictAggregates, StructuresAndUnions)
          "    struct inner x = { 1, v };\n    struct outer o = { { v }, 2 };\n    return 0;\n}",
          "struct outer { /* x */ struct inner { int a, b; } in; int n; };\nint f( v )\nint v;\n{\n"
          "    struct inner x; static struct inner _V1 = { 1, 0 };\n"
-         "    struct outer o; static struct outer _V2 = { { 0 }, 2 };\n    memcpy(&x, &_V1, sizeof x);\n"
-         "    x.b = v;\n    memcpy(&o, &_V2, sizeof o);\n    o.in.a = v;\n    return 0;\n}"},
+         "    struct outer o; static struct outer _V2 = { { 0 }, 2 };\n    memcpy((char *) &x, (char *) &_V1, sizeof x);\n"
+         "    x.b = v;\n    memcpy((char *) &o, (char *) &_V2, sizeof o);\n    o.in.a = v;\n    return 0;\n}"},
         // All constant: the members need not be known.
         {"int f()\n{\n    struct tm when = { 0, 30, 12 };\n    return when.tm_hour;\n}",
-         "int f()\n{\n    struct tm when; static struct tm _V1 = { 0, 30, 12 };\n    memcpy(&when, &_V1, sizeof when);\n"
+         "int f()\n{\n    struct tm when; static struct tm _V1 = { 0, 30, 12 };\n    memcpy((char *) &when, (char *) &_V1, sizeof when);\n"
          "    return when.tm_hour;\n}"},
     }));
 }
@@ -121,20 +121,20 @@ TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
         {"int h()\n{\n    int n = f();\n    int a[2] = { n, g() };\n    int m = a[1];\n    char *s = \"x\";\n"
          "    return m;\n}",
          "int h()\n{\n    int n = f();\n    int a[2]; static int _V1[2] = { 0, 0 };\n    int m;\n    char *s;\n"
-         "    memcpy(a, _V1, sizeof a);\n    a[0] = n;\n    a[1] = g();\n    m = a[1];\n    s = \"x\";\n"
+         "    memcpy((char *) a, (char *) _V1, sizeof a);\n    a[0] = n;\n    a[1] = g();\n    m = a[1];\n    s = \"x\";\n"
          "    return m;\n}"},
         // Several declarators: the first stays, those after the aggregate
         // move; a template of one that is not last follows the ";".
         {"int h(int x)\n{\n    int y = 1, b[2] = { y, 2 }, z = b[0];\n    int c[2] = { x, 1 }, w = { 2 };\n"
          "    return 0;\n}",
          "int h( x )\nint x;\n{\n    int y = 1, b[2], z; static int _V1[2] = { 0, 2 };\n"
-         "    int c[2], w; static int _V2[2] = { 0, 1 };\n    memcpy(b, _V1, sizeof b);\n    b[0] = y;\n"
-         "    z = b[0];\n    memcpy(c, _V2, sizeof c);\n    c[0] = x;\n    w = 2;\n    return 0;\n}"},
+         "    int c[2], w; static int _V2[2] = { 0, 1 };\n    memcpy((char *) b, (char *) _V1, sizeof b);\n    b[0] = y;\n"
+         "    z = b[0];\n    memcpy((char *) c, (char *) _V2, sizeof c);\n    c[0] = x;\n    w = 2;\n    return 0;\n}"},
         // An initializer over several lines keeps its lines and comments.
         {"int f(int x)\n{\n    int n = 1, list[] = {\n        x,      /* first */\n        2,\n    }, *p = list;\n"
          "    return p[0];\n}",
          "int f( x )\nint x;\n{\n    int n = 1, list[2]\n        /* first */\n\n    , *p;"
-         " static int _V1[2] = { 0,      /* first */ 2, };\n    memcpy(list, _V1, sizeof list);\n    list[0] = x;\n"
+         " static int _V1[2] = { 0,      /* first */ 2, };\n    memcpy((char *) list, (char *) _V1, sizeof list);\n    list[0] = x;\n"
          "    p = list;\n    return p[0];\n}"},
     }));
 }
@@ -146,22 +146,22 @@ TEST(StrictAggregates, WhereTheStatementsGo)
         // line when it shares one; before the "}" of a block without one.
         {"int k(int x)\n{\n    int list[] = {\n        x,\n        2,\n    };\n    /* note */\n\n    return list[0];\n}",
          "int k( x )\nint x;\n{\n    int list[2]; static int _V1[2] = {\n        0,\n        2,\n    };\n    /* note */\n"
-         "\n    memcpy(list, _V1, sizeof list);\n    list[0] = x;\n    return list[0];\n}"},
+         "\n    memcpy((char *) list, (char *) _V1, sizeof list);\n    list[0] = x;\n    return list[0];\n}"},
         {"int k(int x)\n{\n    if (x) { int a[1] = { x }; return a[0]; }\n    {\n        int c[1] = { x };\n    }\n"
          "    return 0;\n}",
-         "int k( x )\nint x;\n{\n    if (x) { int a[1]; static int _V1[1] = { 0 }; memcpy(a, _V1, sizeof a); a[0] = x;"
-         " return a[0]; }\n    {\n        int c[1]; static int _V2[1] = { 0 };\n        memcpy(c, _V2, sizeof c);\n"
+         "int k( x )\nint x;\n{\n    if (x) { int a[1]; static int _V1[1] = { 0 }; memcpy((char *) a, (char *) _V1, sizeof a); a[0] = x;"
+         " return a[0]; }\n    {\n        int c[1]; static int _V2[1] = { 0 };\n        memcpy((char *) c, (char *) _V2, sizeof c);\n"
          "        c[0] = x;\n    }\n    return 0;\n}"},
         // A recursive function: each call has its own path.
         {"int walk(int depth)\n{\n    int path[2] = { depth, 0 };\n\n    if (depth > 0)\n"
          "        path[1] = walk(depth - 1);\n    return path[0] + path[1];\n}",
          "int walk( depth )\nint depth;\n{\n    int path[2]; static int _V1[2] = { 0, 0 };\n\n"
-         "    memcpy(path, _V1, sizeof path);\n    path[0] = depth;\n    if (depth > 0)\n"
+         "    memcpy((char *) path, (char *) _V1, sizeof path);\n    path[0] = depth;\n    if (depth > 0)\n"
          "        path[1] = walk(depth - 1);\n    return path[0] + path[1];\n}"},
         // A conditional group among the declarations that moves nothing.
         {"int f(int x)\n{\n    char buf[8] = \"\";\n#ifdef DEBUG\n    int trace;\n#endif\n    return buf[x];\n}",
          "int f( x )\nint x;\n{\n    char buf[8]; static char _V1[8] = \"\";\n#ifdef DEBUG\n    int trace;\n#endif\n"
-         "    memcpy(buf, _V1, sizeof buf);\n    return buf[x];\n}"},
+         "    memcpy((char *) buf, (char *) _V1, sizeof buf);\n    return buf[x];\n}"},
     }));
 }
 
