@@ -115,6 +115,14 @@ struct FileIdentity {
 // What the structure stage of strict mode reports to tests (see structure/stage.h).
 struct StageReport;
 
+// In strict mode, the parameter list convert_function_header emptied on the
+// line it has just converted, for the structure stage, which learns the
+// prototype from it: the line goes on without it.
+struct ErasedParameters {
+    std::size_t column = 0; // right after the "("
+    std::string text;       // what stood between the parentheses
+};
+
 struct Context {
     explicit Context(std::ostream& messages_stream) : messages(messages_stream) {}
 
@@ -137,6 +145,7 @@ struct Context {
     std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
     std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once
     StageReport* stage_report = nullptr; // test hook: strict mode lists the output lines it rewrote
+    std::optional<ErasedParameters> erased_parameters; // strict mode: set by the header pass, taken by the stage
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters

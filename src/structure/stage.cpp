@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "driver/line_reader.h"
 #include "structure/buffer.h"
 #include "structure/chars.h"
 #include "structure/declaration.h"
@@ -248,6 +249,9 @@ private:
         const std::string_view w = text.substr(i, j - i);
         if (is_trigger_word(w, text.substr(j), kr_parameters) || seen == Seen::String)
             return false;
+        // Outside bodies a name begins a declaration, whose types the tables learn.
+        if (scope != Scope::Block && scope != Scope::Initializer)
+            return false;
         if (after_parenthesis && rewriter.declares(w))
             return false;
         if (statement_start) {
@@ -258,6 +262,8 @@ private:
                                              || (inside < n && text[inside] == '*'));
             may_declare = rewriter.declares(w) || (declarator_next && classify_word(w) == Word::Other);
             statement_start = false;
+            if (may_declare && scope == Scope::Block)
+                return false; // a declaration in a body: its names go into the tables
         }
         code('a', Seen::Name);
         last_word = w;
@@ -270,6 +276,9 @@ private:
     // nested and in no statement that may declare something, are plain.
     bool parenthesis(std::size_t& i)
     {
+        // A call whose callee may have a prototype, or one through a pointer.
+        if (last == ')' || last == ']' || (last == 'a' && rewriter.may_be_prototyped(last_word)))
+            return false;
         const std::size_t j = next_code(i + 1);
         if (j < n && text[j] == ')') {
             i = j;
@@ -344,11 +353,28 @@ bool is_blank_text(std::string_view text)
 
 } // namespace
 
+// The headers read for their declarations alone: those read already, and
+// how deep their #include lines are nested.
+struct HeaderReading {
+    std::vector<FileIdentity> read;
+    int depth = 0;
+};
+
 class StructureStage::Impl final : public PieceSink {
 public:
     Impl(Context& ctx, std::ostream& out)
-        : ctx(ctx), out(out), reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer),
+        : ctx(ctx), out(out), own_tables(std::make_unique<Tables>()), tables(*own_tables),
+          own_headers(std::make_unique<HeaderReading>()), headers(*own_headers), learn_only(false),
+          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer),
           gather_output(&out != &ctx.messages)
+    {
+        learn_builtin_library(tables);
+    }
+    // A stage that reads a header for what it declares into `tables` and
+    // writes nothing.
+    Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers)
+        : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), reader(ctx.options.convert_enums),
+          rewriter(ctx.options, tables, buffer), gather_output(true)
     {
     }
 
@@ -381,10 +407,16 @@ private:
     };
     void write_line(std::size_t index, Cursor& cursor);
     void emit(const std::string& line);
+    void note_directive(std::string_view line);
+    void read_header(std::string_view line);
 
     Context& ctx;
     std::ostream& out;
-    Tables tables;
+    std::unique_ptr<Tables> own_tables;        // the run's tables, in the stage of the input file
+    Tables& tables;                            // shared with the stages that read headers
+    std::unique_ptr<HeaderReading> own_headers;
+    HeaderReading& headers;
+    bool learn_only;                           // a header read for its declarations: nothing is written
     Buffer buffer;
     std::vector<Origin> origins;
     std::vector<std::string> names; // file names of the held lines; the last stays
@@ -401,6 +433,12 @@ private:
 void StructureStage::Impl::push(std::string& line)
 {
     const std::size_t index = buffer.lines.size();
+    if (ctx.erased_parameters && !learn_only) {
+        buffer.erased.push_back(ErasedList{index, ctx.erased_parameters->column, std::move(ctx.erased_parameters->text)});
+        ctx.erased_parameters.reset();
+    }
+    if (lex == LexState::Code)
+        note_directive(line);
     if (names.empty() || names.back() != ctx.file.message_file_name)
         names.push_back(ctx.file.message_file_name);
     origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
@@ -475,9 +513,11 @@ void StructureStage::Impl::pass(const LineNeed& need)
 void StructureStage::Impl::push_copy(const std::string& text, const std::string& tail)
 {
     // With nothing held, a line that needs nothing is written straight away.
-    if (buffer.lines.empty() && tail.empty()) {
+    if (buffer.lines.empty() && tail.empty() && !ctx.erased_parameters) {
         const LineNeed need = need_of_line(text);
         if (need.what == DirectiveNeed::Nothing) {
+            if (lex == LexState::Code)
+                note_directive(text);
             pass(need);
             emit(text);
             ++written;
@@ -498,8 +538,57 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
 void StructureStage::Impl::finish()
 {
     flush();
-    out << pending_output;
+    if (!learn_only)
+        out << pending_output;
     pending_output.clear();
+}
+
+// A directive line: #define and #undef tell the tables which names are
+// macros, and a header named in quotes that is not inlined is read for what
+// it declares.
+void StructureStage::Impl::note_directive(std::string_view line)
+{
+    const std::size_t first = end_of_indentation(line);
+    if (first == line.size() || line[first] != '#')
+        return;
+    rewriter.note_directive(line);
+    std::size_t pos = first + 1;
+    while (pos < line.size() && is_blank_char(line[pos]))
+        ++pos;
+    if (line.compare(pos, 7, "include") == 0)
+        read_header(line.substr(pos + 7));
+}
+
+void StructureStage::Impl::read_header(std::string_view rest)
+{
+    // Inlined files and files opened at once, as for inlining.
+    constexpr int max_depth = 64;
+    std::size_t open = 0;
+    while (open < rest.size() && is_blank_char(rest[open]))
+        ++open;
+    if (open == rest.size() || rest[open] != '"' || headers.depth >= max_depth)
+        return;
+    const std::size_t close = rest.find('"', open + 1);
+    if (close == std::string_view::npos)
+        return;
+    InputFile file;
+    if (!open_include_file(file, std::string(rest.substr(open + 1, close - open - 1)), true))
+        return; // a header that is not there is skipped
+    const FileIdentity identity = file.identity();
+    if (std::find(headers.read.begin(), headers.read.end(), identity) != headers.read.end()
+        || std::find(ctx.output_files.begin(), ctx.output_files.end(), identity) != ctx.output_files.end())
+        return;
+    headers.read.push_back(identity);
+    ++headers.depth;
+    {
+        LineReader lines(file, include_block_size);
+        Impl header(ctx, out, tables, headers);
+        std::string line;
+        while (lines.read_line(line))
+            header.push(line);
+        header.finish();
+    }
+    --headers.depth;
 }
 
 // Writes one line. When the diagnostics go to a stream of their own, lines
@@ -507,6 +596,8 @@ void StructureStage::Impl::finish()
 // line is written at once, so that they stay in order.
 void StructureStage::Impl::emit(const std::string& line)
 {
+    if (learn_only)
+        return;
     if (!gather_output) {
         out << line << '\n';
         return;
@@ -580,6 +671,7 @@ void StructureStage::Impl::flush()
     buffer.tokens.clear();
     buffer.edits.clear();
     buffer.notices.clear();
+    buffer.erased.clear();
     origins.clear();
     if (names.size() > 1) {
         names.front().swap(names.back());
@@ -594,8 +686,10 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
 {
     const std::string& line = buffer.lines[index];
     const Origin& origin = origins[index];
-    for (; cursor.notice != buffer.notices.cend() && cursor.notice->line == index; ++cursor.notice)
-        report_warning_at(ctx, names[origin.name], origin.line_number, line, cursor.notice->message);
+    for (; cursor.notice != buffer.notices.cend() && cursor.notice->line == index; ++cursor.notice) {
+        if (!learn_only)
+            report_warning_at(ctx, names[origin.name], origin.line_number, line, cursor.notice->message);
+    }
     auto& edit = cursor.edit;
     const auto edits_end = buffer.edits.cend();
     if (edit == edits_end || edit->line != index) {
@@ -616,7 +710,7 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     const std::int64_t first = written + 1;
     written += 1 + static_cast<std::int64_t>(std::count(result.begin(), result.end(), '\n'));
     emit(result);
-    if (ctx.stage_report != nullptr)
+    if (ctx.stage_report != nullptr && !learn_only)
         ctx.stage_report->rewritten.push_back(StageReport::Range{first, written});
 }
 
