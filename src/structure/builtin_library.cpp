@@ -3,8 +3,9 @@
 // void *, no const), so that "fseek(fp, 0, 0)" and "sqrt(2)" get their
 // casts without their headers being read. A prototype in the input takes a
 // function's place here. The standard streams and errno are known too, so
-// that "fputs(s, stderr)" needs no cast. va_list parameters are never cast:
-// va_list may be an array type, which no cast can name.
+// that "fputs(s, stderr)" needs no cast. va_list parameters are never cast
+// (va_list may be an array type, which no cast can name): the calls leave
+// alone a parameter of that type.
 #include <string_view>
 
 #include "structure/declared_types.h"
@@ -103,21 +104,6 @@ constexpr std::string_view library[] = {
     // jmp_buf) what no cast can name.
 };
 
-// A parameter of type va_list, never to be cast.
-void leave_va_lists(Type& type)
-{
-    for (Step& step : type.steps) {
-        if (step.kind != Step::Kind::Function || step.prototype == nullptr)
-            continue;
-        auto prototype = std::make_shared<Prototype>(*step.prototype);
-        for (Type& p : prototype->parameters) {
-            if (p.base == Base::Typedef && p.spelling == "va_list")
-                p.base = Base::Unknown;
-        }
-        step.prototype = std::move(prototype);
-    }
-}
-
 } // namespace
 
 void learn_builtin_library(Tables& tables)
@@ -133,9 +119,7 @@ void learn_builtin_library(Tables& tables)
         for (const Declarator& dr : d.declarators) {
             if (dr.name == no_position)
                 continue;
-            Type type = declared_type(code, tables, d, dr);
-            leave_va_lists(type);
-            tables.types.add_builtin(code.text(dr.name), std::move(type));
+            tables.types.add_builtin(code.text(dr.name), declared_record(code, d, dr));
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "structure/declared_types.h"
 #include "structure/structure.h"
 
 namespace vorn {
@@ -112,7 +113,8 @@ bool is_control_word(std::string_view word)
 class CallCasts {
 public:
     CallCasts(const Construct& c, const NameLookup& names, const std::vector<std::string_view>* macro_parameters)
-        : c(c), code(c.code), names(names), types(names.tables.types), macro_parameters(macro_parameters)
+        : c(c), code(c.code), names(names), tables(names.tables), types(names.tables.types),
+          macro_parameters(macro_parameters)
     {
     }
 
@@ -129,6 +131,7 @@ private:
     const Construct& c;
     const Code& code;
     const NameLookup& names;
+    const Tables& tables;
     const TypeTables& types;
     const std::vector<std::string_view>* macro_parameters;
 };
@@ -241,8 +244,8 @@ void CallCasts::call(std::size_t start, std::size_t open, std::size_t close)
         if (is_macro_parameter(name))
             return;
         if (const Macro* m = types.macro(name)) {
-            const Function* f = types.function(name);
-            if (m->function_like && f != nullptr && f->from_input && prototype_of_callee(types.resolved(f->type)))
+            const Global* g = types.global(name);
+            if (m->function_like && g != nullptr && !g->prototypes.empty())
                 warn_at(start, std::string(name) + " is also a function-like macro: call not cast");
             return;
         }
@@ -254,12 +257,13 @@ void CallCasts::call(std::size_t start, std::size_t open, std::size_t close)
             warn_at(start, "Type of callee " + std::string(name) + " unknown: call not cast");
         return;
     }
-    const Prototype* p = prototype_of_callee(types.resolved(*callee));
+    const Prototype* p = prototype_of_callee(resolved(tables, *callee));
     if (p == nullptr)
         return;
     if (simple) {
-        const Function* f = types.function(name);
-        if (f != nullptr && f->conflicting && names.variable(name) == &f->type) {
+        const Global* g = types.global(name);
+        if (g != nullptr && names.variable(name) == &type_of(tables, g->declared)
+            && has_conflicting_prototypes(tables, *g)) {
             warn_at(start, "Conflicting prototypes of " + std::string(name) + ": call not cast");
             return;
         }
@@ -281,13 +285,16 @@ void CallCasts::cast_argument(Range argument, const Type& parameter)
 {
     if (argument.empty())
         return;
-    const Type param = types.resolved(parameter);
+    const Type param = resolved(tables, parameter);
+    // va_list may be an array type, which no cast can name.
+    if (param.steps.empty() && param.base == Base::Typedef && param.spelling == "va_list")
+        return;
     const std::optional<std::string> type_name = cast_type_name(parameter, param);
     if (!type_name)
         return;
     bool understood = false;
     if (const std::optional<Type> arg = expression_type(code, argument, names, &understood)) {
-        if (arrives_unchanged(types.resolved(*arg), param))
+        if (arrives_unchanged(resolved(tables, *arg), param))
             return;
     }
     if (!understood)

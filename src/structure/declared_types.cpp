@@ -1,29 +1,40 @@
-// A base type is read from the specifiers' type words, tag or typedef name;
-// names it does not know are macros when they are known as macros or stand
-// before a type word ("LUA_API int"), else the last of them is taken for a
-// typedef name of an unread header ("size_t n"). A declarator adds its
-// steps; a parameter list makes a prototype, except "()" and the
-// identifier list of a K&R definition. A list the line passes emptied
-// before the stage saw it ("int f(long a);" arrives as "int f();") is read
-// from the text the buffer kept of it.
+// A declaration is kept as the text of its specifiers and of one
+// declarator, with the parameter lists the line passes emptied put back
+// ("int f(long a);" arrives as "int f();"). When a name is looked at, its
+// text is read again: the base type from the specifiers' type words, tag or
+// typedef name (names it does not know are macros when they are known as
+// macros, else the last of them is taken for a typedef name of an unread
+// header, "size_t n"), then the declarator's steps; a parameter list makes a
+// prototype, except "()". A K&R definition is kept with "()".
 #include "structure/declared_types.h"
 
 #include <string_view>
 
+#include "structure/chars.h"
 #include "structure/tokens.h"
 
 namespace vorn {
 
 namespace {
 
-// Prototypes inside prototypes are read this deep; deeper ones count as
-// unknown, so that no input can exhaust the stack.
-constexpr std::size_t max_prototype_nesting = 32;
+// Prototypes inside prototypes, and typedef names inside typedef names, are
+// followed this deep; deeper ones count as unknown, so that no input can
+// exhaust the stack.
+constexpr std::size_t max_nesting = 32;
+constexpr int max_typedef_chain = 64;
 
 struct BaseRead {
     Type type;
     bool stated = false; // a type word, a tag or a type name stood there (not implicit int)
 };
+
+Type named_type(Base base, const char* spelling)
+{
+    Type t;
+    t.base = base;
+    t.spelling = spelling;
+    return t;
+}
 
 // Combines the type words of a base, in the order written.
 Type arithmetic_type(const std::vector<std::string_view>& words)
@@ -97,7 +108,7 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
     std::string_view tag_word;
     std::string_view tag;
     std::string_view known_typedef;
-    std::vector<std::string_view> unknown;
+    std::string_view unknown;
     for (std::size_t pos = first; pos < end;) {
         if (!code.is_identifier(pos)) {
             if (code.is_punctuator(pos, '(') || code.is_punctuator(pos, '{')) {
@@ -134,7 +145,7 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
             if (tables.is_typedef(text) && known_typedef.empty())
                 known_typedef = text;
             else if (tables.types.macro(text) == nullptr)
-                unknown.push_back(text);
+                unknown = text;
             ++pos;
             continue;
         default:
@@ -147,33 +158,39 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
     if (!type_words.empty()) {
         r.type = arithmetic_type(type_words);
     } else if (tag_word == "enum") {
-        r.type.base = Base::Int;
-        r.type.spelling = "int";
+        r.type = named_type(Base::Int, "int");
     } else if (!tag_word.empty()) {
-        const bool is_union = tag_word == "union";
-        r.type.base = is_union ? Base::Union : Base::Struct;
+        r.type.base = tag_word == "union" ? Base::Union : Base::Struct;
         // The aggregate is found by its tag when it is looked at: it may be
         // declared only later ("struct node *next;").
         if (!tag.empty())
             r.type.spelling = std::string(tag_word).append(" ").append(tag);
-    } else if (!known_typedef.empty()) {
+    } else if (!known_typedef.empty() || !unknown.empty()) {
         r.type.base = Base::Typedef;
-        r.type.spelling = std::string(known_typedef);
-    } else if (!unknown.empty()) {
-        r.type.base = Base::Typedef;
-        r.type.spelling = std::string(unknown.back());
+        r.type.spelling = std::string(known_typedef.empty() ? unknown : known_typedef);
     } else {
-        r.type.base = Base::Int; // implicit int
-        r.type.spelling = "int";
+        r.type = named_type(Base::Int, "int"); // implicit int
         r.stated = false;
     }
     return r;
 }
 
-// The text of the code tokens [first, end), single blanks where blanks stood.
-std::string code_text(const Code& code, std::size_t first, std::size_t end)
+// The text the line passes emptied from the list that opens at code
+// position `open`, or null.
+const std::string* erased_at(const Code& code, std::size_t open)
 {
-    std::string text;
+    const Token& t = code.token(open);
+    for (const ErasedList& e : code.buffer.erased) {
+        if (e.line == t.line && e.column == t.end)
+            return &e.text;
+    }
+    return nullptr;
+}
+
+// Appends the code tokens [first, end), single blanks where blanks stood,
+// with the parameter lists the line passes emptied put back.
+void append_code(std::string& text, const Code& code, std::size_t first, std::size_t end)
+{
     for (std::size_t pos = first; pos < end; ++pos) {
         if (pos > first) {
             const Token& a = code.token(pos - 1);
@@ -182,25 +199,63 @@ std::string code_text(const Code& code, std::size_t first, std::size_t end)
                 text += ' ';
         }
         text += code.text(pos);
+        if (code.is_punctuator(pos, '(') && code.is_punctuator(pos + 1, ')') && !code.buffer.erased.empty()) {
+            if (const std::string* erased = erased_at(code, pos))
+                text += *erased;
+        }
     }
+}
+
+std::string code_text(const Code& code, std::size_t first, std::size_t end)
+{
+    std::string text;
+    append_code(text, code, first, end);
     return text;
+}
+
+// A declaration of one name: the specifiers' text, then the declarator's.
+Declared record(std::string_view specifiers, const Code& code, std::size_t first, std::size_t end)
+{
+    Declared d;
+    d.text.reserve(specifiers.size() + 1 + 4 * (end - first));
+    d.text = specifiers;
+    d.text += ' ';
+    d.split = static_cast<std::uint32_t>(d.text.size());
+    append_code(d.text, code, first, end);
+    return d;
+}
+
+// True when a call through the name a declarator declares may use a
+// prototype: it has a parameter list with something in it, or its type is
+// a typedef name that has one.
+bool is_prototyped(const Code& code, const Tables& tables, std::size_t spec_first, std::size_t spec_end,
+                   const Declarator& dr)
+{
+    for (const DeclaratorStep& step : dr.steps) {
+        if (step.kind == DeclaratorStep::Kind::Function
+            && (step.close > step.open + 1 || (!code.buffer.erased.empty() && erased_at(code, step.open) != nullptr)))
+            return true;
+    }
+    for (std::size_t pos = spec_first; pos < spec_end; ++pos) {
+        if (code.is_identifier(pos) && tables.types.may_be_prototyped(code.text(pos)) && tables.is_typedef(code.text(pos)))
+            return true;
+    }
+    return false;
 }
 
 class Reading {
 public:
-    Reading(const Tables& tables) : tables(tables) {}
+    explicit Reading(const Tables& tables) : tables(tables) {}
 
-    Type with_declarator(const Code& code, Type base, const Declarator& dr, std::size_t nesting);
-    std::shared_ptr<const Prototype> prototype_of(const Code& code, const ParameterList& list, bool definition,
-                                                  std::size_t nesting);
+    Type with_declarator(const Code& code, Type base, const Declarator& dr, std::size_t nesting) const;
 
 private:
-    std::shared_ptr<const Prototype> erased_prototype(const Code& code, const ParameterList& list,
-                                                      std::size_t nesting);
+    std::shared_ptr<const Prototype> prototype_of(const Code& code, const ParameterList& list,
+                                                  std::size_t nesting) const;
     const Tables& tables;
 };
 
-Type Reading::with_declarator(const Code& code, Type base, const Declarator& dr, std::size_t nesting)
+Type Reading::with_declarator(const Code& code, Type base, const Declarator& dr, std::size_t nesting) const
 {
     for (const DeclaratorStep& step : dr.steps) {
         Step s;
@@ -212,13 +267,10 @@ Type Reading::with_declarator(const Code& code, Type base, const Declarator& dr,
             s.kind = Step::Kind::Array;
             s.extent = code_text(code, step.open + 1, step.close);
             break;
-        case DeclaratorStep::Kind::Function: {
+        case DeclaratorStep::Kind::Function:
             s.kind = Step::Kind::Function;
-            // Only the list right after a definition's name may be an identifier list.
-            const bool own = !dr.lists.empty() && dr.own != no_position && dr.lists[dr.own].open == step.open;
-            s.prototype = prototype_of(code, ParameterList{step.open, step.close}, own, nesting);
+            s.prototype = prototype_of(code, ParameterList{step.open, step.close}, nesting);
             break;
-        }
         }
         base.steps.push_back(std::move(s));
     }
@@ -227,7 +279,8 @@ Type Reading::with_declarator(const Code& code, Type base, const Declarator& dr,
     for (std::size_t i = 0; i + 1 < base.steps.size(); ++i) {
         const Step::Kind a = base.steps[i].kind;
         const Step::Kind b = base.steps[i + 1].kind;
-        if ((a == Step::Kind::Function && b != Step::Kind::Pointer) || (a == Step::Kind::Array && b == Step::Kind::Function)) {
+        if ((a == Step::Kind::Function && b != Step::Kind::Pointer)
+            || (a == Step::Kind::Array && b == Step::Kind::Function)) {
             base.base = Base::Unknown;
             base.steps.clear();
         }
@@ -235,16 +288,14 @@ Type Reading::with_declarator(const Code& code, Type base, const Declarator& dr,
     return base;
 }
 
-std::shared_ptr<const Prototype> Reading::prototype_of(const Code& code, const ParameterList& list, bool own,
-                                                       std::size_t nesting)
+std::shared_ptr<const Prototype> Reading::prototype_of(const Code& code, const ParameterList& list,
+                                                       std::size_t nesting) const
 {
-    if (nesting > max_prototype_nesting)
+    if (nesting > max_nesting)
         return nullptr;
     const std::vector<Range> items = list_items(code, list);
     if (items.empty())
-        return erased_prototype(code, list, nesting);
-    if (own && is_identifier_list(code, tables, list))
-        return nullptr; // a K&R header
+        return nullptr; // "()": no prototype
     auto p = std::make_shared<Prototype>();
     if (items.size() == 1 && items[0].end == items[0].first + 1 && code.is(items[0].first, "void"))
         return p;
@@ -255,7 +306,7 @@ std::shared_ptr<const Prototype> Reading::prototype_of(const Code& code, const P
         }
         const Declaration d = read_declaration(code, tables, item.first, item.end, Form::Parameter);
         if (d.ending != Ending::None || d.end != item.end || d.declarators.size() != 1) {
-            p->parameters.emplace_back(); // a parameter of a type this stage cannot read
+            p->parameters.emplace_back(); // a parameter of a type this reader cannot tell
             continue;
         }
         const Declarator& dr = d.declarators.front();
@@ -270,37 +321,161 @@ std::shared_ptr<const Prototype> Reading::prototype_of(const Code& code, const P
     return p;
 }
 
-// "()" on a line whose list the line passes emptied: the kept text is read
-// as the list.
-std::shared_ptr<const Prototype> Reading::erased_prototype(const Code& code, const ParameterList& list,
-                                                           std::size_t nesting)
+Type read_declared(const Tables& tables, const Declared& declared)
 {
-    const Token& open = code.token(list.open);
-    const std::string* text = nullptr;
-    for (const ErasedList& e : code.buffer.erased) {
-        if (e.line == open.line && e.column == open.end)
-            text = &e.text;
-    }
-    if (text == nullptr)
-        return nullptr;
     Buffer scratch;
-    scratch.lines.push_back("(" + *text + ")");
+    scratch.lines.push_back(declared.text);
     tokenize_code(scratch.lines.front(), 0, 0, scratch.tokens);
     if (scratch.tokens.empty())
-        return nullptr;
+        return Type{};
     CodeStorage storage;
-    const Code inner(scratch, scratch.tokens, 0, scratch.tokens.size() - 1, storage);
-    if (inner.size() < 2 || inner.partner(0) != inner.size() - 1)
-        return nullptr;
-    return prototype_of(inner, ParameterList{0, inner.size() - 1}, false, nesting);
+    const Code code(scratch, scratch.tokens, 0, scratch.tokens.size() - 1, storage);
+    std::size_t split = 0;
+    while (split < code.size() && code.token(split).begin < declared.split)
+        ++split;
+    BaseRead base;
+    if (declared.aggregate != 0) {
+        const Aggregate* a = tables.types.aggregate(declared.aggregate - 1);
+        base.stated = true;
+        base.type.base = a != nullptr && a->is_union ? Base::Union : Base::Struct;
+        base.type.aggregate = declared.aggregate;
+    } else {
+        base = base_of(code, tables, 0, split);
+    }
+    const Declaration d = read_declaration(code, tables, split, code.size(), Form::Declarators);
+    if (d.declarators.empty() || d.ending == Ending::Unexpected)
+        return split == code.size() ? base.type : Type{};
+    const Declarator& dr = d.declarators.front();
+    if (!base.stated && dr.name != no_position && dr.steps.empty()) {
+        base.type.base = Base::Typedef; // a lone name in a prototype is a type
+        base.type.spelling = std::string(code.text(dr.name));
+    }
+    return Reading(tables).with_declarator(code, std::move(base.type), dr, 0);
+}
+
+std::vector<MemberInfo> member_infos(const Tables& tables, const Aggregate& a)
+{
+    std::vector<MemberInfo> infos;
+    infos.reserve(a.members.size());
+    for (const Aggregate::Member& m : a.members) {
+        MemberInfo info;
+        info.name = m.name;
+        const Type& declared = type_of(tables, m.declared);
+        info.type_text = type_name(declared);
+        Type r = resolved(tables, declared);
+        std::size_t steps = 0;
+        while (steps < r.steps.size() && r.steps[steps].kind == Step::Kind::Array)
+            info.extents.push_back(r.steps[steps++].extent);
+        r.steps.erase(r.steps.begin(), r.steps.begin() + static_cast<std::ptrdiff_t>(steps));
+        info.aggregate = r.steps.empty() && (r.base == Base::Struct || r.base == Base::Union);
+        if (info.aggregate)
+            info.members = aggregate_of(tables, r);
+        infos.push_back(std::move(info));
+    }
+    return infos;
 }
 
 } // namespace
 
+const Type& type_of(const Tables& tables, const Declared& declared)
+{
+    if (declared.type == nullptr)
+        declared.type = std::make_shared<const Type>(read_declared(tables, declared));
+    return *declared.type;
+}
+
+Type resolved(const Tables& tables, const Type& type)
+{
+    Type r = type;
+    for (int i = 0; i < max_typedef_chain && r.base == Base::Typedef; ++i) {
+        const Declared* meaning = tables.types.typedef_declared(r.spelling);
+        if (meaning == nullptr)
+            break;
+        const Type& t = type_of(tables, *meaning);
+        r.base = t.base;
+        r.spelling = t.spelling;
+        r.aggregate = t.aggregate;
+        r.steps.insert(r.steps.end(), t.steps.begin(), t.steps.end());
+    }
+    return r;
+}
+
+const Aggregate* aggregate_of(const Tables& tables, const Type& type)
+{
+    if (!type.steps.empty() || (type.base != Base::Struct && type.base != Base::Union))
+        return nullptr;
+    if (type.aggregate != 0)
+        return tables.types.aggregate(type.aggregate - 1);
+    const std::size_t blank = type.spelling.find(' ');
+    if (blank == std::string::npos)
+        return nullptr;
+    return tables.types.aggregate_of_tag(std::string_view(type.spelling).substr(blank + 1));
+}
+
+const Type* member_type(const Tables& tables, const Aggregate& aggregate, std::string_view name)
+{
+    for (const Aggregate::Member& m : aggregate.members) {
+        if (m.name == name)
+            return &type_of(tables, m.declared);
+    }
+    return nullptr;
+}
+
+bool has_conflicting_prototypes(const Tables& tables, const Global& global)
+{
+    if (global.conflicting >= 0)
+        return global.conflicting == 1;
+    global.conflicting = 0;
+    const Prototype* first = nullptr;
+    for (const Declared& d : global.prototypes) {
+        const Prototype* p = prototype_of_callee(type_of(tables, d));
+        if (p == nullptr)
+            continue;
+        if (first == nullptr) {
+            first = p;
+            continue;
+        }
+        bool same = p->variadic == first->variadic && p->parameters.size() == first->parameters.size();
+        for (std::size_t i = 0; same && i < p->parameters.size(); ++i)
+            same = resolved(tables, p->parameters[i]) == resolved(tables, first->parameters[i]);
+        if (!same)
+            global.conflicting = 1;
+    }
+    return global.conflicting == 1;
+}
+
 Type declared_type(const Code& code, const Tables& tables, const Declaration& d, const Declarator& declarator)
 {
-    Reading reading(tables);
-    return reading.with_declarator(code, base_of(code, tables, d.first, d.specifiers_end).type, declarator, 0);
+    return Reading(tables).with_declarator(code, base_of(code, tables, d.first, d.specifiers_end).type, declarator, 0);
+}
+
+Declared declared_record(const Code& code, const Declaration& d, const Declarator& declarator)
+{
+    return record(code_text(code, d.first, d.specifiers_end), code, declarator.first, declarator.end);
+}
+
+std::optional<std::vector<MemberInfo>> members_of_tag(const Tables& tables, std::string_view tag)
+{
+    const Aggregate* a = tables.types.aggregate_of_tag(tag);
+    if (a == nullptr || !a->complete)
+        return std::nullopt;
+    return member_infos(tables, *a);
+}
+
+std::optional<std::vector<MemberInfo>> members_of_typedef(const Tables& tables, std::string_view name)
+{
+    const Declared* d = tables.types.typedef_declared(name);
+    if (d == nullptr)
+        return std::nullopt;
+    const Aggregate* a = aggregate_of(tables, resolved(tables, type_of(tables, *d)));
+    if (a == nullptr || !a->complete)
+        return std::nullopt;
+    return member_infos(tables, *a);
+}
+
+std::vector<MemberInfo> members_of(const Tables& tables, const Aggregate& aggregate)
+{
+    return member_infos(tables, aggregate);
 }
 
 void DeclaredTypes::declaration(const Code& code, const Piece& piece, const Declaration& d,
@@ -311,20 +486,25 @@ void DeclaredTypes::declaration(const Code& code, const Piece& piece, const Decl
     const bool continued = piece.lead == Lead::Declarators;
     if (continued && !closed_valid)
         return;
-    const Type base = continued ? closed.base : base_of(code, tables, d.first, d.specifiers_end).type;
-    const bool is_typedef = continued ? piece.typedef_head : d.is_typedef;
     if (continued)
         closed_valid = false;
     if (d.ending == Ending::KrParameters || (d.ending == Ending::Brace && piece.opens == BraceKind::Body)) {
-        if (d.declarators.size() == 1 && d.declarators.front().name != no_position)
+        if (!continued && d.declarators.size() == 1 && d.declarators.front().name != no_position)
             function_header(code, d, d.declarators.front(), reader);
         return;
     }
+    const std::string specifiers = continued ? closed.specifiers : code_text(code, d.first, d.specifiers_end);
+    const bool is_typedef = continued ? piece.typedef_head : d.is_typedef;
     for (const Declarator& dr : d.declarators) {
-        if (dr.name != no_position)
-            declare(code, piece, base, dr, is_typedef, reader);
+        if (dr.name == no_position)
+            continue;
+        Declared declared = record(specifiers, code, dr.first, dr.end);
+        if (continued)
+            declared.aggregate = closed.anonymous;
+        const bool prototyped = is_prototyped(code, tables, d.first, d.specifiers_end, dr);
+        declare(piece.scope, piece.depth, std::move(declared), code.text(dr.name), prototyped, is_typedef, reader);
     }
-    if (d.ending == Ending::Brace)
+    if (d.ending == Ending::Brace && !continued)
         opened(code, piece, d, reader);
 }
 
@@ -334,11 +514,12 @@ void DeclaredTypes::opened(const Code& code, const Piece& piece, const Declarati
     OpenBrace b;
     b.depth = reader.depth();
     b.serial = reader.serial_at(b.depth);
-    b.typedef_head = d.is_typedef || piece.typedef_head;
-    if (piece.lead == Lead::Declarators)
-        return;
     if (piece.opens == BraceKind::Aggregate) {
-        // "struct pt {": the tag is the name after struct or union.
+        // "struct pt {": the tag is the name after struct or union. One
+        // declared in a body is not kept: it would be kept for every
+        // function that declares one.
+        if (piece.scope == Scope::Block)
+            return;
         bool is_union = false;
         std::string_view tag;
         for (std::size_t pos = d.first; pos < code.size(); ++pos) {
@@ -349,22 +530,20 @@ void DeclaredTypes::opened(const Code& code, const Piece& piece, const Declarati
             }
         }
         b.aggregate = tables.types.begin_aggregate(is_union, tag);
-        b.base.base = is_union ? Base::Union : Base::Struct;
-        b.base.aggregate = static_cast<std::uint32_t>(b.aggregate + 1);
-        if (!tag.empty())
-            b.base.spelling = std::string(is_union ? "union " : "struct ").append(tag);
+        if (tag.empty())
+            b.anonymous = static_cast<std::uint32_t>(b.aggregate + 1);
+        else
+            b.specifiers = std::string(is_union ? "union " : "struct ").append(tag);
     } else if (piece.opens == BraceKind::EnumList) {
-        b.base.base = Base::Int;
-        b.base.spelling = "int";
+        b.specifiers = "int";
     } else {
-        b.base = base_of(code, tables, d.first, d.specifiers_end).type;
+        b.specifiers = code_text(code, d.first, d.specifiers_end);
     }
     open_braces.push_back(std::move(b));
 }
 
-void DeclaredTypes::brace_closed(const Piece& piece, const DeclarationReader& reader)
+void DeclaredTypes::brace_closed(const DeclarationReader& reader)
 {
-    (void) piece;
     closed_valid = false;
     while (!open_braces.empty() && !reader.is_open(open_braces.back().depth, open_braces.back().serial)) {
         closed = std::move(open_braces.back());
@@ -375,39 +554,38 @@ void DeclaredTypes::brace_closed(const Piece& piece, const DeclarationReader& re
     }
 }
 
-std::size_t DeclaredTypes::innermost_aggregate(const Piece& piece, const DeclarationReader& reader)
+std::size_t DeclaredTypes::innermost_aggregate(std::size_t depth, const DeclarationReader& reader)
 {
     while (!open_braces.empty() && !reader.is_open(open_braces.back().depth, open_braces.back().serial))
         open_braces.pop_back();
-    if (open_braces.empty() || open_braces.back().depth != piece.depth)
+    if (open_braces.empty() || open_braces.back().depth != depth)
         return no_position;
     return open_braces.back().aggregate;
 }
 
-void DeclaredTypes::declare(const Code& code, const Piece& piece, const Type& base, const Declarator& dr,
-                            bool is_typedef, const DeclarationReader& reader)
+void DeclaredTypes::declare(Scope scope, std::size_t depth, Declared declared, std::string_view name,
+                            bool prototyped, bool is_typedef, const DeclarationReader& reader)
 {
-    Reading reading(tables);
-    Type type = reading.with_declarator(code, base, dr, 0);
-    const std::string_view name = code.text(dr.name);
+    if (prototyped)
+        tables.types.note_prototyped(name);
     if (is_typedef) {
-        tables.types.add_typedef(name, std::move(type));
+        tables.types.add_typedef(name, std::move(declared));
         return;
     }
-    switch (piece.scope) {
+    switch (scope) {
     case Scope::Members: {
-        const std::size_t aggregate = innermost_aggregate(piece, reader);
+        const std::size_t aggregate = innermost_aggregate(depth, reader);
         if (aggregate != no_position)
-            tables.types.add_member(aggregate, name, std::move(type));
+            tables.types.add_member(aggregate, name, std::move(declared));
         break;
     }
     case Scope::Block: {
         const auto is_open = [&](std::size_t depth, std::uint32_t serial) { return reader.is_open(depth, serial); };
-        tables.types.add_local(name, std::move(type), piece.depth, reader.serial_at(piece.depth), is_open);
+        tables.types.add_local(name, std::move(declared), depth, reader.serial_at(depth), is_open);
         break;
     }
     case Scope::File:
-        tables.types.add_global(name, std::move(type));
+        tables.types.add_global(name, std::move(declared), prototyped);
         break;
     default:
         break;
@@ -419,35 +597,41 @@ void DeclaredTypes::declare(const Code& code, const Piece& piece, const Type& ba
 void DeclaredTypes::function_header(const Code& code, const Declaration& d, const Declarator& f,
                                     const DeclarationReader& reader)
 {
-    Reading reading(tables);
-    Type type = reading.with_declarator(code, base_of(code, tables, d.first, d.specifiers_end).type, f, 0);
-    if (!type.is_function())
-        return;
-    tables.types.add_global(code.text(f.name), type);
     parameters.clear();
     header_pending = true;
     if (f.own == no_position)
         return;
-    const ParameterList& own = f.lists[f.own];
+    // "int TRANS(open)(char *name) {": the second list is the prototype.
+    const std::size_t list_index = f.macro_name && f.own + 1 < f.lists.size() ? f.own + 1 : f.own;
+    const ParameterList& own = f.lists[list_index];
     const std::vector<Range> items = list_items(code, own);
-    const Prototype* p = type.steps.front().prototype.get();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const Range& item = items[i];
-        if (p == nullptr) {
-            // A K&R header: each name is an int until its declaration says otherwise.
-            if (item.end == item.first + 1 && code.is_identifier(item.first)) {
-                Type int_type;
-                int_type.base = Base::Int;
-                int_type.spelling = "int";
-                parameters.push_back(Parameter{std::string(code.text(item.first)), std::move(int_type)});
-            }
+    const bool kr = is_identifier_list(code, tables, own);
+    if (!f.macro_name) {
+        const std::string specifiers = code_text(code, d.first, d.specifiers_end);
+        // A K&R definition gives no prototype: it is kept with "()".
+        Declared declared = kr ? record(specifiers, code, f.first, own.open + 1) : record(specifiers, code, f.first, f.end);
+        if (kr) {
+            append_code(declared.text, code, own.close, f.end);
+        }
+        const bool prototyped = !kr && is_prototyped(code, tables, d.first, d.specifiers_end, f);
+        if (prototyped)
+            tables.types.note_prototyped(code.text(f.name));
+        tables.types.add_global(code.text(f.name), std::move(declared), prototyped);
+    }
+    for (const Range& item : items) {
+        if (kr) {
+            // Each name is an int until its declaration says otherwise.
+            parameters.push_back(Parameter{std::string(code.text(item.first)), record("int", code, item.first, item.end)});
             continue;
         }
-        if (i >= p->parameters.size())
-            break;
         const Declaration pd = read_declaration(code, tables, item.first, item.end, Form::Parameter);
-        if (pd.declarators.size() == 1 && pd.declarators.front().name != no_position)
-            parameters.push_back(Parameter{std::string(code.text(pd.declarators.front().name)), p->parameters[i]});
+        if (pd.declarators.size() != 1 || pd.declarators.front().name == no_position)
+            continue;
+        const Declarator& p = pd.declarators.front();
+        parameters.push_back(Parameter{std::string(code.text(p.name)),
+                                       record(code_text(code, pd.first, pd.specifiers_end), code, p.first, p.end)});
+        if (is_prototyped(code, tables, pd.first, pd.specifiers_end, p))
+            tables.types.note_prototyped(code.text(p.name));
     }
     // A body that opened with the header: "int f(int a) {".
     if (d.ending == Ending::Brace)
@@ -458,15 +642,69 @@ void DeclaredTypes::kr_parameters(const Code& code, const Declaration& d)
 {
     if (!header_pending || d.ending == Ending::Unexpected)
         return;
-    Reading reading(tables);
-    const Type base = base_of(code, tables, d.first, d.specifiers_end).type;
+    const std::string specifiers = code_text(code, d.first, d.specifiers_end);
     for (const Declarator& dr : d.declarators) {
         if (dr.name == no_position)
             continue;
         for (Parameter& p : parameters) {
-            if (p.name == code.text(dr.name))
-                p.type = reading.with_declarator(code, base, dr, 0);
+            if (p.name == code.text(dr.name)) {
+                p.declared = record(specifiers, code, dr.first, dr.end);
+                if (is_prototyped(code, tables, d.first, d.specifiers_end, dr))
+                    tables.types.note_prototyped(p.name);
+            }
         }
+    }
+}
+
+void DeclaredTypes::plain_declaration(std::string_view line, const PlainDeclaration& p,
+                                      const ErasedParameters* erased, const DeclarationReader& reader)
+{
+    const std::string_view specifiers = line.substr(p.specifiers_first, p.specifiers_end - p.specifiers_first);
+    // A typedef name among the specifiers that has a prototype gives one to
+    // every name declared: "handler on_exit;".
+    bool prototyped_base = false;
+    for (std::size_t i = 0; i < specifiers.size() && !prototyped_base;) {
+        if (!is_name_char(specifiers[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < specifiers.size() && is_name_char(specifiers[j]))
+            ++j;
+        const std::string_view word = specifiers.substr(i, j - i);
+        prototyped_base = tables.types.may_be_prototyped(word) && tables.is_typedef(word);
+        i = j;
+    }
+    const bool kr = reader.in_kr_parameters();
+    for (const PlainDeclaration::Item& item : p.declarators) {
+        Declared declared;
+        declared.text.reserve(specifiers.size() + 1 + item.end - item.first);
+        declared.text.assign(specifiers).append(1, ' ');
+        declared.split = static_cast<std::uint32_t>(declared.text.size());
+        const std::string_view declarator = line.substr(item.first, item.end - item.first);
+        bool prototyped = prototyped_base;
+        if (erased != nullptr && item.empty_list != std::string::npos && erased->column == item.empty_list + 1) {
+            const std::size_t at = erased->column - item.first;
+            declared.text.append(declarator.substr(0, at)).append(erased->text).append(declarator.substr(at));
+            prototyped = true;
+        } else {
+            declared.text.append(declarator);
+        }
+        const std::string_view name = line.substr(item.name_begin, item.name_end - item.name_begin);
+        if (kr) {
+            for (Parameter& param : parameters) {
+                if (header_pending && param.name == name) {
+                    param.declared = std::move(declared);
+                    if (prototyped)
+                        tables.types.note_prototyped(name);
+                    break;
+                }
+            }
+            continue;
+        }
+        if (p.is_typedef)
+            tables.add_typedef(name);
+        declare(reader.scope(), reader.depth(), std::move(declared), name, prototyped, p.is_typedef, reader);
     }
 }
 
@@ -480,15 +718,12 @@ void DeclaredTypes::body_opened(const DeclarationReader& reader)
     const std::uint32_t serial = reader.serial_at(depth);
     const auto is_open = [&](std::size_t d, std::uint32_t s) { return reader.is_open(d, s); };
     for (Parameter& p : parameters)
-        tables.types.add_local(p.name, std::move(p.type), depth, serial, is_open);
+        tables.types.add_local(p.name, std::move(p.declared), depth, serial, is_open);
     parameters.clear();
 }
 
 void DeclaredTypes::enum_constants(const Code& code, Range range)
 {
-    Type int_type;
-    int_type.base = Base::Int;
-    int_type.spelling = "int";
     for (std::size_t pos = range.first; pos < range.end; ++pos) {
         if (!code.is(pos, "enum"))
             continue;
@@ -502,7 +737,7 @@ void DeclaredTypes::enum_constants(const Code& code, Range range)
             continue;
         for (const Range& item : list_items(code, ParameterList{open, close})) {
             if (code.is_identifier(item.first))
-                tables.types.add_global(code.text(item.first), int_type);
+                tables.types.add_global(code.text(item.first), record("int", code, item.first, item.first + 1), false);
         }
         pos = close;
     }
@@ -510,12 +745,8 @@ void DeclaredTypes::enum_constants(const Code& code, Range range)
 
 void DeclaredTypes::enum_element(const Code& code)
 {
-    if (code.size() == 0 || !code.is_identifier(0))
-        return;
-    Type int_type;
-    int_type.base = Base::Int;
-    int_type.spelling = "int";
-    tables.types.add_global(code.text(0), int_type);
+    if (code.size() > 0 && code.is_identifier(0))
+        tables.types.add_global(code.text(0), record("int", code, 0, 1), false);
 }
 
 } // namespace vorn

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "structure/declared_types.h"
+#include "structure/tokens.h"
 
 namespace vorn {
 
@@ -157,6 +158,31 @@ bool is_assignment(std::string_view op)
            || op == "^=" || op == "<<=" || op == ">>=";
 }
 
+// The type of an object-like macro's body, read once: "0x10", "(-1)",
+// "((unsigned long) ~0L)". A macro met again while its body is being read
+// has no type.
+std::optional<Type> macro_type(const Macro& m, const Tables& tables)
+{
+    if (m.value)
+        return *m.value;
+    m.value.emplace();
+    if (m.body.empty())
+        return std::nullopt;
+    Buffer scratch;
+    scratch.lines.push_back(m.body);
+    if (tokenize_code(scratch.lines.front(), 0, 0, scratch.tokens) != LexState::Code || scratch.tokens.empty())
+        return std::nullopt;
+    CodeStorage storage;
+    const Code code(scratch, scratch.tokens, 0, scratch.tokens.size() - 1, storage);
+    for (std::size_t pos = 0; pos < code.size(); ++pos) {
+        if (code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##"))
+            return std::nullopt;
+    }
+    std::optional<Type> t = expression_type(code, Range{0, code.size()}, NameLookup(tables, nullptr, nullptr));
+    m.value = t;
+    return t;
+}
+
 class Typer {
 public:
     Typer(const Code& code, const NameLookup& names, std::size_t end) : code(code), names(names), end(end) {}
@@ -176,7 +202,7 @@ private:
     bool is_cast(std::size_t open, std::size_t close) const;
     std::optional<Type> resolved(const std::optional<Type>& t) const
     {
-        return t ? std::optional<Type>(names.tables.types.resolved(*t)) : std::nullopt;
+        return t ? std::optional<Type>(vorn::resolved(names.tables, *t)) : std::nullopt;
     }
 
     bool at(std::size_t pos, char c) const { return pos < end && code.is_punctuator(pos, c); }
@@ -437,14 +463,9 @@ std::optional<Type> Typer::postfix(std::size_t& pos, std::size_t depth)
             std::optional<Type> r = resolved(t);
             if (r && arrow)
                 r = r->is_pointer() || r->is_array() ? resolved(r->inner()) : std::nullopt;
-            const Aggregate* a = r ? names.tables.types.aggregate_of(*r) : nullptr;
-            t = std::nullopt;
-            if (a != nullptr) {
-                for (const Member& m : a->members) {
-                    if (m.name == code.text(pos + 1))
-                        t = m.type;
-                }
-            }
+            const Aggregate* a = r ? aggregate_of(names.tables, *r) : nullptr;
+            const Type* m = a != nullptr ? member_type(names.tables, *a, code.text(pos + 1)) : nullptr;
+            t = m != nullptr ? std::optional<Type>(*m) : std::nullopt;
             pos += 2;
         } else if (at(pos, "++") || at(pos, "--")) {
             ++pos;
@@ -486,7 +507,7 @@ std::optional<Type> Typer::primary(std::size_t& pos, std::size_t depth)
                     return fail();
                 pos = close + 1;
             }
-            return m->value;
+            return macro_type(*m, names.tables);
         }
         const Type* t = names.variable(name);
         return t != nullptr ? std::optional<Type>(*t) : std::nullopt;
@@ -530,10 +551,11 @@ std::optional<Type> floating_literal(std::string_view text)
 
 const Type* NameLookup::variable(std::string_view name) const
 {
-    if (reader == nullptr)
-        return tables.types.global_type(name);
-    return tables.types.variable_type(name,
-                                      [&](std::size_t depth, std::uint32_t serial) { return reader->is_open(depth, serial); });
+    const Declared* d =
+        reader == nullptr
+            ? tables.types.global_declared(name)
+            : tables.types.variable(name, [&](std::size_t depth, std::uint32_t serial) { return reader->is_open(depth, serial); });
+    return d != nullptr ? &type_of(tables, *d) : nullptr;
 }
 
 bool NameLookup::is_unknown(std::string_view name) const

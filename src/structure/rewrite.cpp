@@ -277,8 +277,16 @@ bool Rewriter::declares(std::string_view word) const
 
 DirectiveNeed Rewriter::need_of(std::string_view line) const
 {
-    if (line.empty() || line.back() == '\\' || line.find("/*") != std::string_view::npos)
-        return DirectiveNeed::Tokens; // it goes on, or a comment may
+    if (line.empty() || line.back() == '\\')
+        return DirectiveNeed::Tokens; // it goes on
+    // A comment that closes at the end of the line, "#define X 1 /* one */",
+    // is no part of the body; any other may run on.
+    if (const std::size_t comment = line.find("/*"); comment != std::string_view::npos) {
+        const std::size_t close = line.find("*/", comment + 2);
+        if (close == std::string_view::npos || skip_blanks(line, close + 2) != line.size())
+            return DirectiveNeed::Tokens;
+        line = line.substr(0, comment);
+    }
     std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1);
     std::size_t end = pos;
     while (end < line.size() && is_name_char(line[end]))
@@ -316,32 +324,14 @@ void Rewriter::note_directive(std::string_view line)
     }
     Macro macro;
     macro.function_like = stop < line.size() && line[stop] == '(';
-    if (!macro.function_like && line.back() != '\\')
-        macro.value = macro_value(line.substr(stop));
+    // The type of a body is read when the name is met as an argument; most
+    // bodies are short, and longer ones are no argument's type.
+    constexpr std::size_t max_body = 64;
+    std::string_view body = line.substr(stop);
+    body = body.substr(0, body.find("/*"));
+    if (!macro.function_like && line.back() != '\\' && body.size() <= max_body)
+        macro.body = std::string(body);
     tables.types.define_macro(name, std::move(macro));
-}
-
-// The type of an object-like macro's body read as an expression: "0x10",
-// "(-1)", "((unsigned long) ~0L)"; most bodies are one number.
-std::optional<Type> Rewriter::macro_value(std::string_view body)
-{
-    const std::size_t first = skip_blanks(body, 0);
-    std::size_t end = first;
-    while (end < body.size() && (is_name_char(body[end]) || body[end] == '.'))
-        ++end;
-    if (first < end && class_of(body[first]) == CharClass::Digit && skip_blanks(body, end) == body.size())
-        return literal_type(body.substr(first, end - first), TokenKind::Number);
-    Buffer& scratch = value_buffer;
-    scratch.lines.assign(1, std::string(body));
-    scratch.tokens.clear();
-    if (tokenize_code(scratch.lines.front(), 0, 0, scratch.tokens) != LexState::Code || scratch.tokens.empty())
-        return std::nullopt;
-    const Code code(scratch, scratch.tokens, 0, scratch.tokens.size() - 1, value_code);
-    for (std::size_t pos = 0; pos < code.size(); ++pos) {
-        if (code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##"))
-            return std::nullopt;
-    }
-    return expression_type(code, Range{0, code.size()}, NameLookup(tables, nullptr, nullptr));
 }
 
 void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
@@ -349,7 +339,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     if (!float_parameters.empty() && reader.depth() < float_depth)
         float_parameters.clear();
     if (piece.end == '}')
-        learner.brace_closed(piece, reader);
+        learner.brace_closed(reader);
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
     const Triggers t = triggers_of(buffer, tables, piece, tracking);
     if (!t.any() && !t.declares && !t.calls) {

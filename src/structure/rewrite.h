@@ -50,6 +50,13 @@ public:
     // True when a call of `word` may need casts: some function, variable or
     // member of that name has a prototype.
     bool may_be_prototyped(std::string_view word) const { return tables.types.may_be_prototyped(word); }
+    // Learns the declaration a line of its own holds, read from its text:
+    // the line needs nothing else (see plain_declarations.h).
+    void plain_declaration(std::string_view line, const PlainDeclaration& p, const ErasedParameters* erased,
+                           const DeclarationReader& reader)
+    {
+        learner.plain_declaration(line, p, erased, reader);
+    }
     // True while the uses of float parameters in a body are looked for.
     bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
 
@@ -69,7 +76,6 @@ private:
                          bool declares, bool calls);
     const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares);
     void define_casts(const Construct& c, std::size_t first);
-    std::optional<Type> macro_value(std::string_view body);
 
     const Options& options;
     Tables& tables;
@@ -86,8 +92,6 @@ private:
     CodeStorage piece_code;                  // what the Code of a piece is read into
     CodeStorage define_code;                 // the same for a #define body
     std::vector<Token> define_tokens;        // the tokens of a #define body
-    Buffer value_buffer;                     // a macro body read for its type
-    CodeStorage value_code;
 };
 
 } // namespace vorn

@@ -14,6 +14,7 @@
 #include "structure/buffer.h"
 #include "structure/chars.h"
 #include "structure/declaration.h"
+#include "structure/plain_declarations.h"
 #include "structure/reader.h"
 #include "structure/rewrite.h"
 #include "structure/tables.h"
@@ -91,6 +92,7 @@ struct PlainLine {
     LexState after = LexState::Code;
     bool closes = false;
     bool opens = false;
+    bool declares = false; // it may declare names, which its text tells the tables
 };
 
 // Where the reader stands for a line it may not see.
@@ -247,11 +249,14 @@ private:
         while (j < n && is_name_char(text[j]))
             ++j;
         const std::string_view w = text.substr(i, j - i);
-        if (is_trigger_word(w, text.substr(j), kr_parameters) || seen == Seen::String)
+        if (seen == Seen::String)
             return false;
-        // Outside bodies a name begins a declaration, whose types the tables learn.
-        if (scope != Scope::Block && scope != Scope::Initializer)
+        // A typedef that no rewrite changes is read from the text, as any
+        // other declaration: outside bodies every name may begin one.
+        if (w != "typedef" && is_trigger_word(w, text.substr(j), kr_parameters))
             return false;
+        if (w == "typedef" || (scope != Scope::Block && scope != Scope::Initializer))
+            line.declares = true;
         if (after_parenthesis && rewriter.declares(w))
             return false;
         if (statement_start) {
@@ -263,7 +268,7 @@ private:
             may_declare = rewriter.declares(w) || (declarator_next && classify_word(w) == Word::Other);
             statement_start = false;
             if (may_declare && scope == Scope::Block)
-                return false; // a declaration in a body: its names go into the tables
+                line.declares = true; // its names go into the tables
         }
         code('a', Seen::Name);
         last_word = w;
@@ -276,8 +281,9 @@ private:
     // nested and in no statement that may declare something, are plain.
     bool parenthesis(std::size_t& i)
     {
-        // A call whose callee may have a prototype, or one through a pointer.
-        if (last == ')' || last == ']' || (last == 'a' && rewriter.may_be_prototyped(last_word)))
+        // In a body, a call whose callee may have a prototype, or one through a pointer.
+        const bool expressions = scope == Scope::Block || scope == Scope::Initializer;
+        if (expressions && (last == ')' || last == ']' || (last == 'a' && rewriter.may_be_prototyped(last_word))))
             return false;
         const std::size_t j = next_code(i + 1);
         if (j < n && text[j] == ')') {
@@ -392,11 +398,12 @@ private:
     struct LineNeed {
         DirectiveNeed what;
         LexState after;
-        bool closes = false; // it closes the innermost block first
-        bool opens = false;  // it opens a block last
+        bool closes = false;   // it closes the innermost block first
+        bool opens = false;    // it opens a block last
+        bool declares = false; // it is a declaration, read into plain_declaration
     };
     LineNeed need_of_line(std::string_view line) const;
-    void pass(const LineNeed& need);
+    void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
     void directives(std::size_t from);
     void cut();
     void flush();
@@ -428,15 +435,15 @@ private:
     std::int64_t written = 0; // output lines written so far
     bool gather_output;       // the diagnostics have a stream of their own
     std::string pending_output; // gathered lines not yet written
+    mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
 };
 
 void StructureStage::Impl::push(std::string& line)
 {
     const std::size_t index = buffer.lines.size();
-    if (ctx.erased_parameters && !learn_only) {
-        buffer.erased.push_back(ErasedList{index, ctx.erased_parameters->column, std::move(ctx.erased_parameters->text)});
-        ctx.erased_parameters.reset();
-    }
+    std::optional<ErasedParameters> erased;
+    if (!learn_only)
+        erased.swap(ctx.erased_parameters);
     if (lex == LexState::Code)
         note_directive(line);
     if (names.empty() || names.back() != ctx.file.message_file_name)
@@ -455,8 +462,10 @@ void StructureStage::Impl::push(std::string& line)
     if (need.what == DirectiveNeed::Reader)
         reader.directive(buffer.lines.back(), index, *this);
     if (need.what != DirectiveNeed::Tokens) {
-        pass(need);
+        pass(buffer.lines.back(), need, erased ? &*erased : nullptr);
     } else {
+        if (erased)
+            buffer.erased.push_back(ErasedList{index, erased->column, std::move(erased->text)});
         const std::size_t from = buffer.tokens.size();
         tokenize_line(buffer.lines.back(), index, lex, buffer.tokens);
         directives(from);
@@ -497,12 +506,19 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
                           !reader.in_kr_parameters() && reader.innermost_is_body()};
     const std::optional<PlainLine> plain = plain_line(line, first, view, rewriter);
-    return plain ? LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens} : tokens;
+    if (!plain)
+        return tokens;
+    if (plain->declares && (plain->closes || plain->opens || !read_plain_declaration(line, first, plain_declaration)))
+        return tokens;
+    return LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens, plain->declares};
 }
 
-// Carries the lexer and the braces past a line that needs no tokens.
-void StructureStage::Impl::pass(const LineNeed& need)
+// Carries the lexer and the braces past a line that needs no tokens, and
+// tells the tables what it declares.
+void StructureStage::Impl::pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased)
 {
+    if (need.declares)
+        rewriter.plain_declaration(line, plain_declaration, erased, reader);
     lex = need.after;
     if (need.closes)
         reader.close_body();
@@ -513,12 +529,13 @@ void StructureStage::Impl::pass(const LineNeed& need)
 void StructureStage::Impl::push_copy(const std::string& text, const std::string& tail)
 {
     // With nothing held, a line that needs nothing is written straight away.
-    if (buffer.lines.empty() && tail.empty() && !ctx.erased_parameters) {
+    if (buffer.lines.empty() && tail.empty()) {
         const LineNeed need = need_of_line(text);
         if (need.what == DirectiveNeed::Nothing) {
             if (lex == LexState::Code)
                 note_directive(text);
-            pass(need);
+            pass(text, need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
+            ctx.erased_parameters.reset();
             emit(text);
             ++written;
             return;

@@ -1,18 +1,12 @@
-// Types as declared, their typedef names followed on demand, and the tables
-// of names they are kept in. Two types are the same when their bases and
-// steps are, through typedef names: "char *" and a typedef of it are, and so
-// are two pointers to functions whatever their parameters (a K&R compiler
-// never sees those). A pointer to void is a pointer to char, as the
-// translation writes it.
+// Types as declared, what a cast spells of them, and the tables of the
+// declarations they are read from. A name declared again replaces what was
+// known of it, except that a function keeps every prototype it was given, so
+// that prototypes that differ can be told.
 #include "structure/types.h"
 
 namespace vorn {
 
 namespace {
-
-// Typedef names followed at most this deep, so that a typedef that names
-// itself ends.
-constexpr int max_typedef_chain = 64;
 
 bool same_base(const Type& a, const Type& b)
 {
@@ -70,22 +64,6 @@ std::vector<Step> adjusted(std::vector<Step> steps)
     return steps;
 }
 
-bool same_prototype(const TypeTables& tables, const Prototype& a, const Prototype& b)
-{
-    if (a.variadic != b.variadic || a.parameters.size() != b.parameters.size())
-        return false;
-    for (std::size_t i = 0; i < a.parameters.size(); ++i) {
-        if (!(tables.resolved(a.parameters[i]) == tables.resolved(b.parameters[i])))
-            return false;
-    }
-    return true;
-}
-
-const Prototype* own_prototype(const Type& type)
-{
-    return type.is_function() ? type.steps.front().prototype.get() : nullptr;
-}
-
 } // namespace
 
 Type Type::inner() const
@@ -112,101 +90,73 @@ bool operator==(const Type& a, const Type& b)
     return a.steps == b.steps && same_base(a, b);
 }
 
-TypeTables::TypeTables() = default;
-
-void TypeTables::add_typedef(std::string_view name, Type type)
+void TypeTables::add_typedef(std::string_view name, Declared declared)
 {
-    note_prototyped(name, type);
-    typedefs.insert_or_assign(std::string(name), std::move(type));
+    typedefs.insert_or_assign(std::string(name), std::move(declared));
 }
 
-void TypeTables::add_global(std::string_view name, Type type)
+void TypeTables::add_global(std::string_view name, Declared declared, bool prototyped)
 {
-    note_prototyped(name, type);
-    const Prototype* incoming = own_prototype(type);
     const auto it = globals.find(name);
     if (it == globals.end()) {
-        Function f;
-        f.from_input = incoming != nullptr;
-        f.type = std::move(type);
-        globals.emplace(std::string(name), std::move(f));
+        Global g;
+        g.from_input = true;
+        if (prototyped)
+            g.prototypes.push_back(declared);
+        g.declared = std::move(declared);
+        globals.emplace(std::string(name), std::move(g));
         return;
     }
-    Function& known = it->second;
-    const Prototype* existing = own_prototype(known.type);
-    if (incoming == nullptr) {
-        if (!known.type.is_function())
-            known.type = std::move(type); // a variable declared again, perhaps complete now
+    Global& known = it->second;
+    if (!prototyped) {
+        if (known.prototypes.empty())
+            known.declared = std::move(declared); // a variable declared again, perhaps complete now
         return;
     }
-    if (existing != nullptr && !same_prototype(*this, *existing, *incoming))
-        known.conflicting = true;
-    if (existing == nullptr)
-        known.type = std::move(type);
-    known.from_input = true;
+    for (const Declared& p : known.prototypes) {
+        if (p.text == declared.text)
+            return;
+    }
+    known.conflicting = -1;
+    if (known.prototypes.empty())
+        known.declared = declared;
+    known.prototypes.push_back(std::move(declared));
 }
 
-void TypeTables::end_function()
+void TypeTables::add_builtin(std::string_view name, Declared declared)
 {
-    locals.clear();
+    note_prototyped(name);
+    builtins.insert_or_assign(std::string(name), std::move(declared));
 }
 
 std::size_t TypeTables::begin_aggregate(bool is_union, std::string_view tag)
 {
-    if (tag.empty()) {
-        aggregates.push_back(std::make_unique<Aggregate>());
-        aggregates.back()->is_union = is_union;
-        return aggregates.size() - 1;
+    if (!tag.empty()) {
+        if (const auto it = tags.find(tag); it != tags.end()) {
+            Aggregate& a = *aggregates[it->second];
+            a.members.clear();
+            a.complete = false;
+            return it->second;
+        }
     }
-    const std::size_t index = aggregate_of_tag(is_union, tag);
-    Aggregate& a = *aggregates[index];
-    if (a.complete) {
-        // A tag declared again (in another block, or another #if branch):
-        // the new member list replaces the old one.
-        a.members.clear();
-        a.complete = false;
-    }
-    return index;
-}
-
-std::size_t TypeTables::aggregate_of_tag(bool is_union, std::string_view tag)
-{
-    const auto it = tags.find(tag);
-    if (it != tags.end())
-        return it->second;
     aggregates.push_back(std::make_unique<Aggregate>());
     aggregates.back()->is_union = is_union;
     aggregates.back()->tag = std::string(tag);
-    tags.emplace(std::string(tag), aggregates.size() - 1);
+    if (!tag.empty())
+        tags.emplace(std::string(tag), aggregates.size() - 1);
     return aggregates.size() - 1;
 }
 
-void TypeTables::add_member(std::size_t aggregate, std::string_view name, Type type)
+void TypeTables::add_member(std::size_t aggregate, std::string_view name, Declared declared)
 {
-    if (aggregate >= aggregates.size())
-        return;
-    note_prototyped(name, type);
-    Member m;
-    m.name = std::string(name);
-    m.type_text = type_name(type);
-    const Type r = resolved(type);
-    std::size_t steps = 0;
-    while (steps < r.steps.size() && r.steps[steps].kind == Step::Kind::Array)
-        m.extents.push_back(r.steps[steps++].extent);
-    m.aggregate = steps == r.steps.size() && (r.base == Base::Struct || r.base == Base::Union);
-    m.type = std::move(type);
-    aggregates[aggregate]->members.push_back(std::move(m));
+    if (aggregate < aggregates.size())
+        aggregates[aggregate]->members.push_back(Aggregate::Member{std::string(name), std::move(declared)});
 }
 
 void TypeTables::end_aggregate(std::size_t aggregate)
 {
     if (aggregate < aggregates.size())
         aggregates[aggregate]->complete = true;
-}
-
-void TypeTables::define_macro(std::string_view name, Macro macro)
-{
-    macros.insert_or_assign(std::string(name), std::move(macro));
 }
 
 void TypeTables::undefine_macro(std::string_view name)
@@ -216,43 +166,30 @@ void TypeTables::undefine_macro(std::string_view name)
         macros.erase(it);
 }
 
-void TypeTables::add_builtin(std::string_view name, Type type)
+void TypeTables::note_prototyped(std::string_view name)
 {
-    note_prototyped(name, type);
-    builtins.insert_or_assign(std::string(name), std::move(type));
+    if (may_be_prototyped(name))
+        return;
+    prototyped_names.emplace(std::string(name), true);
+    prototyped_filter.mark(name);
 }
 
-const Type* TypeTables::typedef_type(std::string_view name) const
+const Declared* TypeTables::typedef_declared(std::string_view name) const
 {
     const auto it = typedefs.find(name);
     return it == typedefs.end() ? nullptr : &it->second;
 }
 
-Type TypeTables::resolved(const Type& type) const
-{
-    Type r = type;
-    for (int i = 0; i < max_typedef_chain && r.base == Base::Typedef; ++i) {
-        const Type* meaning = typedef_type(r.spelling);
-        if (meaning == nullptr)
-            break;
-        r.base = meaning->base;
-        r.spelling = meaning->spelling;
-        r.aggregate = meaning->aggregate;
-        r.steps.insert(r.steps.end(), meaning->steps.begin(), meaning->steps.end());
-    }
-    return r;
-}
-
-const Type* TypeTables::global_type(std::string_view name) const
+const Declared* TypeTables::global_declared(std::string_view name) const
 {
     if (const auto it = globals.find(name); it != globals.end())
-        return &it->second.type;
+        return &it->second.declared;
     if (const auto it = builtins.find(name); it != builtins.end())
         return &it->second;
     return nullptr;
 }
 
-const Function* TypeTables::function(std::string_view name) const
+const Global* TypeTables::global(std::string_view name) const
 {
     const auto it = globals.find(name);
     return it == globals.end() ? nullptr : &it->second;
@@ -264,57 +201,9 @@ const Macro* TypeTables::macro(std::string_view name) const
     return it == macros.end() ? nullptr : &it->second;
 }
 
-void TypeTables::note_prototyped(std::string_view name, const Type& type)
-{
-    Type r = resolved(type);
-    std::size_t arrays = 0;
-    while (arrays < r.steps.size() && r.steps[arrays].kind == Step::Kind::Array)
-        ++arrays;
-    r.steps.erase(r.steps.begin(), r.steps.begin() + static_cast<std::ptrdiff_t>(arrays));
-    if (prototype_of_callee(r) != nullptr) {
-        prototyped_names.emplace(std::string(name), true);
-        prototyped_filter.mark(name);
-    }
-}
-
-const std::vector<Member>* TypeTables::members_of_tag(std::string_view tag) const
+const Aggregate* TypeTables::aggregate_of_tag(std::string_view tag) const
 {
     const auto it = tags.find(tag);
-    if (it == tags.end() || !aggregates[it->second]->complete)
-        return nullptr;
-    return &aggregates[it->second]->members;
-}
-
-const std::vector<Member>* TypeTables::members_of_typedef(std::string_view name) const
-{
-    const Type* t = typedef_type(name);
-    if (t == nullptr)
-        return nullptr;
-    const Aggregate* a = aggregate_of(resolved(*t));
-    return a != nullptr && a->complete ? &a->members : nullptr;
-}
-
-const std::vector<Member>* TypeTables::members_of(const Member& member) const
-{
-    if (!member.aggregate)
-        return nullptr;
-    Type r = resolved(member.type);
-    r.steps.clear(); // past its extents, it is the aggregate itself
-    const Aggregate* a = aggregate_of(r);
-    return a != nullptr && a->complete ? &a->members : nullptr;
-}
-
-const Aggregate* TypeTables::aggregate_of(const Type& type) const
-{
-    if (!type.steps.empty() || (type.base != Base::Struct && type.base != Base::Union))
-        return nullptr;
-    if (type.aggregate != 0 && type.aggregate <= aggregates.size())
-        return aggregates[type.aggregate - 1].get();
-    const std::string_view spelling = type.spelling;
-    const std::size_t blank = spelling.find(' ');
-    if (blank == std::string_view::npos)
-        return nullptr;
-    const auto it = tags.find(spelling.substr(blank + 1));
     return it == tags.end() ? nullptr : aggregates[it->second].get();
 }
 

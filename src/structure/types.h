@@ -1,15 +1,17 @@
 // The types strict mode learns from the declarations it reads, so that a
 // call can keep the meaning its prototype gave it once the prototype is
 // gone:
-//     void move(long dx, int dy);     gives move: function (long, int) returning void
-//     struct pt { int x; char *s[4]; } gives the members x (int) and s (array [4] of pointer to char)
+//     void move(long dx, int dy);      move: function (long, int) returning void
+//     struct pt { int x; char *s[4]; } the members x (int) and s (array [4] of pointer to char)
 // A type is kept as declared: its base as written (a type word, a tag, a
 // typedef name) and the steps of its declarator from the name outwards;
-// typedef names are followed only when a type is looked at. The tables hold
-// typedef names, struct and union members in order, the functions and
-// variables of file scope, the parameters and locals in scope, and the
-// macros defined; they grow with the names declared, never with the text,
-// and the locals of a function are dropped when its body ends.
+// typedef names are followed only when a type is looked at. The tables keep
+// what each name was declared with as text, which is read into a Type only
+// when the name is looked at (most names never are): typedef names, struct
+// and union members in order, the functions and variables of file scope,
+// the parameters and locals in scope, and the macros defined. They grow with
+// the names declared, never with the text, and the locals of a function are
+// dropped when the next one begins.
 #pragma once
 
 #include <cstddef>
@@ -62,9 +64,9 @@ struct Step {
 
 struct Type {
     Base base = Base::Unknown;
-    std::string spelling;    // the base as the translation writes it: "unsigned long", "struct node", "size_t"
+    std::string spelling;        // the base as the translation writes it: "unsigned long", "struct node", "size_t"
     std::uint32_t aggregate = 0; // a struct or union: 1 + its number in the tables, 0 when not known
-    std::vector<Step> steps; // from the name outwards; none for the base itself
+    std::vector<Step> steps;     // from the name outwards; none for the base itself
 
     bool is_function() const { return !steps.empty() && steps.front().kind == Step::Kind::Function; }
     bool is_pointer() const { return !steps.empty() && steps.front().kind == Step::Kind::Pointer; }
@@ -79,21 +81,45 @@ struct Prototype {
     bool variadic = false;        // it ends in "..."
 };
 
+// Two types are the same when their bases and steps are: array extents
+// compare as written, function parameters not at all (a K&R compiler never
+// sees those), and a pointer to void is a pointer to char, as the
+// translation writes it. Typedef names are compared as names: follow them
+// first.
 bool operator==(const Step& a, const Step& b);
 bool operator==(const Type& a, const Type& b);
 
-// One member of a struct or union, as declared.
-struct Member {
-    std::string name;
-    std::string type_text;            // its type as written without its name: "char [16]", "struct pt *"
-    std::vector<std::string> extents; // its array extents as written, outermost first ("" for "[]")
-    bool aggregate = false;           // past its extents it is a struct or union (through typedefs), whose
-                                      // members members_of(member) gives
-    Type type;
+// The type as a type name, unchanged: "char [16]", "struct pt *",
+// "int (*)()"; empty when its base has no spelling.
+std::string type_name(const Type& type);
+
+// The type name a cast to a parameter of this type writes: "long",
+// "char **" for "char *argv[]", "int (*)[3]" for "int m[][3]", "int (*)()"
+// for a function; nothing for a type that cannot be cast to (a struct or
+// union, a base without a spelling). `resolved` is `declared` with its
+// typedef names followed.
+std::optional<std::string> cast_type_name(const Type& declared, const Type& resolved);
+
+// The prototype a call through a value of this type (its typedef names
+// followed) uses: a function's, or that of the function a pointer points
+// to; null when there is none.
+const Prototype* prototype_of_callee(const Type& resolved_type);
+
+// What a declaration said of one name, kept as the text that declared it:
+// "unsigned long *p[4]". The type is read from it when first asked for.
+struct Declared {
+    std::string text;            // the specifiers, then the declarator, parameter lists the line passes emptied put back
+    std::uint32_t split = 0;     // where the declarator begins in `text`
+    std::uint32_t aggregate = 0; // its base is the anonymous struct or union with this number + 1
+    mutable std::shared_ptr<const Type> type; // read from the text on first use
 };
 
 // A struct or union: its members in order.
 struct Aggregate {
+    struct Member {
+        std::string name;
+        Declared declared;
+    };
     bool is_union = false;
     std::string tag; // empty for an anonymous one
     std::vector<Member> members;
@@ -103,32 +129,31 @@ struct Aggregate {
 // What a macro is, as far as a call is concerned.
 struct Macro {
     bool function_like = false;
-    std::optional<Type> value; // an object-like macro whose body is one literal: its type
+    std::string body; // an object-like macro's body, when it is short and on one line
+    mutable std::optional<std::optional<Type>> value; // the type of that body, once read
 };
 
-// How a function of file scope was declared.
-struct Function {
-    Type type;                // steps.front() is its Function step
-    bool conflicting = false; // it was declared with prototypes that differ
-    bool from_input = false;  // a prototype came from the input, not from the built-in library table
+// A function or variable of file scope.
+struct Global {
+    Declared declared;                 // the first declaration, or the first with a prototype
+    std::vector<Declared> prototypes;  // the declarations with a prototype, each text once
+    bool from_input = false;           // not from the built-in library table
+    mutable int conflicting = -1;      // -1 until the prototypes are compared, then 0 or 1
 };
 
 class TypeTables {
 public:
-    TypeTables();
-
-    // Learning. Each takes the type as declared.
-    void add_typedef(std::string_view name, Type type);
-    // Declares a function or variable of file scope (or an extern one in a
-    // block): a second prototype that differs marks the function as
-    // conflicting; a declaration without one keeps what is known.
-    void add_global(std::string_view name, Type type);
-    // A parameter or local of the innermost block: `depth` is the depth of
-    // braces around it, `serial` the number of the brace that opened its
-    // block, so that it is forgotten once that block is closed (when
-    // `is_open(depth, serial)` turns false).
+    // Learning.
+    void add_typedef(std::string_view name, Declared declared);
+    // A function or variable of file scope, or a built-in function, with or
+    // without a prototype.
+    void add_global(std::string_view name, Declared declared, bool prototyped);
+    void add_builtin(std::string_view name, Declared declared);
+    // A parameter or local: `depth` is the depth of the braces around it,
+    // `serial` the number of the brace that opened its block; it is
+    // forgotten once `is_open(depth, serial)` turns false.
     template <typename IsOpen>
-    void add_local(std::string_view name, Type type, std::size_t depth, std::uint32_t serial, IsOpen is_open)
+    void add_local(std::string_view name, Declared declared, std::size_t depth, std::uint32_t serial, IsOpen is_open)
     {
         auto it = locals.find(name);
         if (it == locals.end())
@@ -136,64 +161,51 @@ public:
         std::vector<Local>& shadows = it->second;
         while (!shadows.empty() && !is_open(shadows.back().depth, shadows.back().serial))
             shadows.pop_back();
-        note_prototyped(name, type);
-        shadows.push_back(Local{std::move(type), depth, serial});
+        shadows.push_back(Local{std::move(declared), depth, serial});
     }
-    // Forgets every parameter and local: the function body has ended.
-    void end_function();
-    // A struct or union whose member list begins; its number for the calls below.
+    // Forgets every parameter and local: a function body has ended.
+    void end_function() { locals.clear(); }
+    // A struct or union whose member list begins: its number for the calls
+    // below. A tag declared again gets the new member list.
     std::size_t begin_aggregate(bool is_union, std::string_view tag);
-    void add_member(std::size_t aggregate, std::string_view name, Type type);
+    void add_member(std::size_t aggregate, std::string_view name, Declared declared);
     void end_aggregate(std::size_t aggregate);
-    // The number of the aggregate a tag names, declared or not yet.
-    std::size_t aggregate_of_tag(bool is_union, std::string_view tag);
-    void define_macro(std::string_view name, Macro macro);
+    void define_macro(std::string_view name, Macro macro) { macros.insert_or_assign(std::string(name), std::move(macro)); }
     void undefine_macro(std::string_view name);
-    // A function of the C89 library, looked up only when the input declares
-    // no function or variable of that name; a prototype from the input
-    // takes its place.
-    void add_builtin(std::string_view name, Type type);
+    // Says that calls through `name` may need casts: a function, variable,
+    // member or typedef of that name has a prototype.
+    void note_prototyped(std::string_view name);
 
     // Looking up.
-    // The type a typedef name stands for, or nothing.
-    const Type* typedef_type(std::string_view name) const;
-    // The type with its typedef names followed to what they stand for,
-    // as far as they are known.
-    Type resolved(const Type& type) const;
-    // The type of an ordinary name in scope: a parameter or local whose
-    // block is still open (`is_open(depth, serial)` says so), else a
-    // function or variable of file scope, else a built-in function.
+    const Declared* typedef_declared(std::string_view name) const;
+    // The declaration of an ordinary name in scope: a parameter or local
+    // whose block is still open, else a function or variable of file scope,
+    // else a built-in function.
     template <typename IsOpen>
-    const Type* variable_type(std::string_view name, IsOpen is_open) const
+    const Declared* variable(std::string_view name, IsOpen is_open) const
     {
         if (const auto it = locals.find(name); it != locals.end()) {
             for (auto local = it->second.rbegin(); local != it->second.rend(); ++local) {
                 if (is_open(local->depth, local->serial))
-                    return &local->type;
+                    return &local->declared;
             }
         }
-        return global_type(name);
+        return global_declared(name);
     }
-    // The same at file scope: a function or variable, else a built-in.
-    const Type* global_type(std::string_view name) const;
-    const Function* function(std::string_view name) const;
+    // The same at file scope.
+    const Declared* global_declared(std::string_view name) const;
+    const Global* global(std::string_view name) const;
     const Macro* macro(std::string_view name) const;
-    // True when some member, variable or function of this name, in scope or
-    // not, ever had a prototype: a call through it may need casts.
     bool may_be_prototyped(std::string_view name) const
     {
         return prototyped_filter.marked(name) && prototyped_names.find(name) != prototyped_names.end();
     }
-
-    // The members of a struct or union, in order, for a tag ("pt" for
-    // "struct pt") or a typedef name that stands for one; nothing when it is
-    // not known or its member list has not been read.
-    const std::vector<Member>* members_of_tag(std::string_view tag) const;
-    const std::vector<Member>* members_of_typedef(std::string_view name) const;
-    // The members of a member that is itself an aggregate (arrays of one too).
-    const std::vector<Member>* members_of(const Member& member) const;
-    // The aggregate a type (resolved, without steps) is, or nothing.
-    const Aggregate* aggregate_of(const Type& type) const;
+    // An aggregate by its number, or by its tag; null when unknown.
+    const Aggregate* aggregate(std::size_t number) const
+    {
+        return number < aggregates.size() ? aggregates[number].get() : nullptr;
+    }
+    const Aggregate* aggregate_of_tag(std::string_view tag) const;
 
 private:
     // Looks up a std::string_view without making a std::string of it.
@@ -205,16 +217,14 @@ private:
     using NameMap = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
 
     struct Local {
-        Type type;
+        Declared declared;
         std::size_t depth;
         std::uint32_t serial;
     };
 
-    void note_prototyped(std::string_view name, const Type& type);
-
-    NameMap<Type> typedefs;
-    NameMap<Function> globals;
-    NameMap<Type> builtins;
+    NameMap<Declared> typedefs;
+    NameMap<Global> globals;
+    NameMap<Declared> builtins;
     NameMap<std::vector<Local>> locals; // innermost last
     NameMap<Macro> macros;
     NameMap<std::size_t> tags;
@@ -222,19 +232,5 @@ private:
     NameMap<bool> prototyped_names;
     NameFilter prototyped_filter;
 };
-
-// Whether a type, through its typedefs, holds a prototype where a call
-// would use one: a function, or a pointer to one.
-const Prototype* prototype_of_callee(const Type& resolved_type);
-
-// The type as a type name, unchanged: "char [16]", "struct pt *",
-// "int (*)()"; empty when its base has no spelling.
-std::string type_name(const Type& type);
-
-// The type name a cast to a parameter of this type writes: "long",
-// "char **" for "char *argv[]", "int (*)[3]" for "int m[][3]", "int (*)()"
-// for a function; nothing for a type that cannot be cast to (a struct or
-// union, a base without a spelling).
-std::optional<std::string> cast_type_name(const Type& declared, const Type& resolved);
 
 } // namespace vorn
