@@ -110,6 +110,7 @@ void learn_builtin_library(Tables& tables)
 {
     Buffer buffer;
     CodeStorage storage;
+    Record record;
     for (std::string_view declaration : library) {
         buffer.lines.assign(1, std::string(declaration));
         buffer.tokens.clear();
@@ -119,7 +120,8 @@ void learn_builtin_library(Tables& tables)
         for (const Declarator& dr : d.declarators) {
             if (dr.name == no_position)
                 continue;
-            tables.types.add_builtin(code.text(dr.name), declared_record(code, d, dr));
+            declared_record(code, d, dr, record);
+            tables.types.add_builtin(code.text(dr.name), record.declared());
         }
     }
 }

@@ -245,7 +245,7 @@ void CallCasts::call(std::size_t start, std::size_t open, std::size_t close)
             return;
         if (const Macro* m = types.macro(name)) {
             const Global* g = types.global(name);
-            if (m->function_like && g != nullptr && !g->prototypes.empty())
+            if (m->function_like && g != nullptr && g->prototyped)
                 warn_at(start, std::string(name) + " is also a function-like macro: call not cast");
             return;
         }

@@ -214,15 +214,19 @@ std::string code_text(const Code& code, std::size_t first, std::size_t end)
 }
 
 // A declaration of one name: the specifiers' text, then the declarator's.
-Declared record(std::string_view specifiers, const Code& code, std::size_t first, std::size_t end)
+void record(std::string_view specifiers, const Code& code, std::size_t first, std::size_t end, Record& out)
 {
-    Declared d;
-    d.text.reserve(specifiers.size() + 1 + 4 * (end - first));
-    d.text = specifiers;
-    d.text += ' ';
-    d.split = static_cast<std::uint32_t>(d.text.size());
-    append_code(d.text, code, first, end);
-    return d;
+    out.text.assign(specifiers);
+    out.text += ' ';
+    out.split = static_cast<std::uint32_t>(out.text.size());
+    out.aggregate = 0;
+    append_code(out.text, code, first, end);
+}
+
+void assign_code(std::string& text, const Code& code, std::size_t first, std::size_t end)
+{
+    text.clear();
+    append_code(text, code, first, end);
 }
 
 // True when a call through the name a declarator declares may use a
@@ -324,7 +328,7 @@ std::shared_ptr<const Prototype> Reading::prototype_of(const Code& code, const P
 Type read_declared(const Tables& tables, const Declared& declared)
 {
     Buffer scratch;
-    scratch.lines.push_back(declared.text);
+    scratch.lines.emplace_back(declared.text);
     tokenize_code(scratch.lines.front(), 0, 0, scratch.tokens);
     if (scratch.tokens.empty())
         return Type{};
@@ -426,15 +430,13 @@ bool has_conflicting_prototypes(const Tables& tables, const Global& global)
     if (global.conflicting >= 0)
         return global.conflicting == 1;
     global.conflicting = 0;
-    const Prototype* first = nullptr;
-    for (const Declared& d : global.prototypes) {
+    if (!global.prototyped)
+        return false;
+    const Prototype* first = prototype_of_callee(type_of(tables, global.declared));
+    for (const Declared& d : global.other_prototypes) {
         const Prototype* p = prototype_of_callee(type_of(tables, d));
-        if (p == nullptr)
+        if (p == nullptr || first == nullptr)
             continue;
-        if (first == nullptr) {
-            first = p;
-            continue;
-        }
         bool same = p->variadic == first->variadic && p->parameters.size() == first->parameters.size();
         for (std::size_t i = 0; same && i < p->parameters.size(); ++i)
             same = resolved(tables, p->parameters[i]) == resolved(tables, first->parameters[i]);
@@ -449,9 +451,9 @@ Type declared_type(const Code& code, const Tables& tables, const Declaration& d,
     return Reading(tables).with_declarator(code, base_of(code, tables, d.first, d.specifiers_end).type, declarator, 0);
 }
 
-Declared declared_record(const Code& code, const Declaration& d, const Declarator& declarator)
+void declared_record(const Code& code, const Declaration& d, const Declarator& declarator, Record& out)
 {
-    return record(code_text(code, d.first, d.specifiers_end), code, declarator.first, declarator.end);
+    record(code_text(code, d.first, d.specifiers_end), code, declarator.first, declarator.end, out);
 }
 
 std::optional<std::vector<MemberInfo>> members_of_tag(const Tables& tables, std::string_view tag)
@@ -493,16 +495,19 @@ void DeclaredTypes::declaration(const Code& code, const Piece& piece, const Decl
             function_header(code, d, d.declarators.front(), reader);
         return;
     }
-    const std::string specifiers = continued ? closed.specifiers : code_text(code, d.first, d.specifiers_end);
+    if (continued)
+        specifiers = closed.specifiers;
+    else
+        assign_code(specifiers, code, d.first, d.specifiers_end);
     const bool is_typedef = continued ? piece.typedef_head : d.is_typedef;
     for (const Declarator& dr : d.declarators) {
         if (dr.name == no_position)
             continue;
-        Declared declared = record(specifiers, code, dr.first, dr.end);
+        record(specifiers, code, dr.first, dr.end, scratch);
         if (continued)
-            declared.aggregate = closed.anonymous;
+            scratch.aggregate = closed.anonymous;
         const bool prototyped = is_prototyped(code, tables, d.first, d.specifiers_end, dr);
-        declare(piece.scope, piece.depth, std::move(declared), code.text(dr.name), prototyped, is_typedef, reader);
+        declare(piece.scope, piece.depth, scratch, code.text(dr.name), prototyped, is_typedef, reader);
     }
     if (d.ending == Ending::Brace && !continued)
         opened(code, piece, d, reader);
@@ -563,29 +568,27 @@ std::size_t DeclaredTypes::innermost_aggregate(std::size_t depth, const Declarat
     return open_braces.back().aggregate;
 }
 
-void DeclaredTypes::declare(Scope scope, std::size_t depth, Declared declared, std::string_view name,
+void DeclaredTypes::declare(Scope scope, std::size_t depth, const Record& record, std::string_view name,
                             bool prototyped, bool is_typedef, const DeclarationReader& reader)
 {
     if (prototyped)
         tables.types.note_prototyped(name);
     if (is_typedef) {
-        tables.types.add_typedef(name, std::move(declared));
+        tables.types.add_typedef(name, record.declared());
         return;
     }
     switch (scope) {
     case Scope::Members: {
         const std::size_t aggregate = innermost_aggregate(depth, reader);
         if (aggregate != no_position)
-            tables.types.add_member(aggregate, name, std::move(declared));
+            tables.types.add_member(aggregate, name, record.declared());
         break;
     }
-    case Scope::Block: {
-        const auto is_open = [&](std::size_t depth, std::uint32_t serial) { return reader.is_open(depth, serial); };
-        tables.types.add_local(name, std::move(declared), depth, reader.serial_at(depth), is_open);
+    case Scope::Block:
+        tables.types.add_local(name, record.declared(), depth, reader.serial_at(depth));
         break;
-    }
     case Scope::File:
-        tables.types.add_global(name, std::move(declared), prototyped);
+        tables.types.add_global(name, record.declared(), prototyped);
         break;
     default:
         break;
@@ -607,29 +610,32 @@ void DeclaredTypes::function_header(const Code& code, const Declaration& d, cons
     const std::vector<Range> items = list_items(code, own);
     const bool kr = is_identifier_list(code, tables, own);
     if (!f.macro_name) {
-        const std::string specifiers = code_text(code, d.first, d.specifiers_end);
+        assign_code(specifiers, code, d.first, d.specifiers_end);
         // A K&R definition gives no prototype: it is kept with "()".
-        Declared declared = kr ? record(specifiers, code, f.first, own.open + 1) : record(specifiers, code, f.first, f.end);
-        if (kr) {
-            append_code(declared.text, code, own.close, f.end);
-        }
+        record(specifiers, code, f.first, kr ? own.open + 1 : f.end, scratch);
+        if (kr)
+            append_code(scratch.text, code, own.close, f.end);
         const bool prototyped = !kr && is_prototyped(code, tables, d.first, d.specifiers_end, f);
         if (prototyped)
             tables.types.note_prototyped(code.text(f.name));
-        tables.types.add_global(code.text(f.name), std::move(declared), prototyped);
+        tables.types.add_global(code.text(f.name), scratch.declared(), prototyped);
     }
     for (const Range& item : items) {
         if (kr) {
             // Each name is an int until its declaration says otherwise.
-            parameters.push_back(Parameter{std::string(code.text(item.first)), record("int", code, item.first, item.end)});
+            parameters.emplace_back();
+            parameters.back().name = code.text(item.first);
+            record("int", code, item.first, item.end, parameters.back().record);
             continue;
         }
         const Declaration pd = read_declaration(code, tables, item.first, item.end, Form::Parameter);
         if (pd.declarators.size() != 1 || pd.declarators.front().name == no_position)
             continue;
         const Declarator& p = pd.declarators.front();
-        parameters.push_back(Parameter{std::string(code.text(p.name)),
-                                       record(code_text(code, pd.first, pd.specifiers_end), code, p.first, p.end)});
+        parameters.emplace_back();
+        parameters.back().name = code.text(p.name);
+        assign_code(specifiers, code, pd.first, pd.specifiers_end);
+        record(specifiers, code, p.first, p.end, parameters.back().record);
         if (is_prototyped(code, tables, pd.first, pd.specifiers_end, p))
             tables.types.note_prototyped(code.text(p.name));
     }
@@ -642,13 +648,13 @@ void DeclaredTypes::kr_parameters(const Code& code, const Declaration& d)
 {
     if (!header_pending || d.ending == Ending::Unexpected)
         return;
-    const std::string specifiers = code_text(code, d.first, d.specifiers_end);
+    assign_code(specifiers, code, d.first, d.specifiers_end);
     for (const Declarator& dr : d.declarators) {
         if (dr.name == no_position)
             continue;
         for (Parameter& p : parameters) {
             if (p.name == code.text(dr.name)) {
-                p.declared = record(specifiers, code, dr.first, dr.end);
+                record(specifiers, code, dr.first, dr.end, p.record);
                 if (is_prototyped(code, tables, d.first, d.specifiers_end, dr))
                     tables.types.note_prototyped(p.name);
             }
@@ -677,24 +683,24 @@ void DeclaredTypes::plain_declaration(std::string_view line, const PlainDeclarat
     }
     const bool kr = reader.in_kr_parameters();
     for (const PlainDeclaration::Item& item : p.declarators) {
-        Declared declared;
-        declared.text.reserve(specifiers.size() + 1 + item.end - item.first);
-        declared.text.assign(specifiers).append(1, ' ');
-        declared.split = static_cast<std::uint32_t>(declared.text.size());
+        Record& r = scratch;
+        r.text.assign(specifiers).append(1, ' ');
+        r.split = static_cast<std::uint32_t>(r.text.size());
+        r.aggregate = 0;
         const std::string_view declarator = line.substr(item.first, item.end - item.first);
         bool prototyped = prototyped_base;
         if (erased != nullptr && item.empty_list != std::string::npos && erased->column == item.empty_list + 1) {
             const std::size_t at = erased->column - item.first;
-            declared.text.append(declarator.substr(0, at)).append(erased->text).append(declarator.substr(at));
+            r.text.append(declarator.substr(0, at)).append(erased->text).append(declarator.substr(at));
             prototyped = true;
         } else {
-            declared.text.append(declarator);
+            r.text.append(declarator);
         }
         const std::string_view name = line.substr(item.name_begin, item.name_end - item.name_begin);
         if (kr) {
             for (Parameter& param : parameters) {
                 if (header_pending && param.name == name) {
-                    param.declared = std::move(declared);
+                    param.record = r;
                     if (prototyped)
                         tables.types.note_prototyped(name);
                     break;
@@ -704,7 +710,7 @@ void DeclaredTypes::plain_declaration(std::string_view line, const PlainDeclarat
         }
         if (p.is_typedef)
             tables.add_typedef(name);
-        declare(reader.scope(), reader.depth(), std::move(declared), name, prototyped, p.is_typedef, reader);
+        declare(reader.scope(), reader.depth(), r, name, prototyped, p.is_typedef, reader);
     }
 }
 
@@ -716,9 +722,8 @@ void DeclaredTypes::body_opened(const DeclarationReader& reader)
     tables.types.end_function();
     const std::size_t depth = reader.depth();
     const std::uint32_t serial = reader.serial_at(depth);
-    const auto is_open = [&](std::size_t d, std::uint32_t s) { return reader.is_open(d, s); };
-    for (Parameter& p : parameters)
-        tables.types.add_local(p.name, std::move(p.declared), depth, serial, is_open);
+    for (const Parameter& p : parameters)
+        tables.types.add_local(p.name, p.record.declared(), depth, serial);
     parameters.clear();
 }
 
@@ -736,8 +741,10 @@ void DeclaredTypes::enum_constants(const Code& code, Range range)
         if (close == no_position || close >= range.end)
             continue;
         for (const Range& item : list_items(code, ParameterList{open, close})) {
-            if (code.is_identifier(item.first))
-                tables.types.add_global(code.text(item.first), record("int", code, item.first, item.first + 1), false);
+            if (code.is_identifier(item.first)) {
+                record("int", code, item.first, item.first + 1, scratch);
+                tables.types.add_global(code.text(item.first), scratch.declared(), false);
+            }
         }
         pos = close;
     }
@@ -745,8 +752,10 @@ void DeclaredTypes::enum_constants(const Code& code, Range range)
 
 void DeclaredTypes::enum_element(const Code& code)
 {
-    if (code.size() > 0 && code.is_identifier(0))
-        tables.types.add_global(code.text(0), record("int", code, 0, 1), false);
+    if (code.size() > 0 && code.is_identifier(0)) {
+        record("int", code, 0, 1, scratch);
+        tables.types.add_global(code.text(0), scratch.declared(), false);
+    }
 }
 
 } // namespace vorn

@@ -39,8 +39,25 @@ bool has_conflicting_prototypes(const Tables& tables, const Global& global);
 // The type of a type name read as a declaration without a name: the
 // parameters of a prototype, the type name of a cast.
 Type declared_type(const Code& code, const Tables& tables, const Declaration& d, const Declarator& declarator);
+// The text of a declaration of one name, while it is being made: what the
+// tables are handed, as a Declared, to keep a copy of.
+struct Record {
+    std::string text;
+    std::uint32_t split = 0;
+    std::uint32_t aggregate = 0;
+
+    Declared declared() const
+    {
+        Declared d;
+        d.text = text;
+        d.split = split;
+        d.aggregate = aggregate;
+        return d;
+    }
+};
+
 // What the tables keep of one declarator of `d`.
-Declared declared_record(const Code& code, const Declaration& d, const Declarator& declarator);
+void declared_record(const Code& code, const Declaration& d, const Declarator& declarator, Record& out);
 
 // One member of a struct or union, as the conversions that fill one in
 // need it: "char name[16];" gives the name "name", the type text
@@ -101,11 +118,11 @@ private:
     };
     struct Parameter {
         std::string name;
-        Declared declared;
+        Record record;
     };
 
     void opened(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader);
-    void declare(Scope scope, std::size_t depth, Declared declared, std::string_view name, bool prototyped,
+    void declare(Scope scope, std::size_t depth, const Record& record, std::string_view name, bool prototyped,
                  bool is_typedef, const DeclarationReader& reader);
     void function_header(const Code& code, const Declaration& d, const Declarator& f, const DeclarationReader& reader);
     std::size_t innermost_aggregate(std::size_t depth, const DeclarationReader& reader);
@@ -115,6 +132,8 @@ private:
     OpenBrace closed;                   // the last one closed, for the declarators after it
     bool closed_valid = false;
     std::vector<Parameter> parameters;  // of the header whose body comes next
+    Record scratch;                     // the record being made, its room kept from one to the next
+    std::string specifiers;             // the specifiers' text of the declaration being read
     bool header_pending = false;        // a definition's body is about to open
 };
 

@@ -169,7 +169,7 @@ std::optional<Type> macro_type(const Macro& m, const Tables& tables)
     if (m.body.empty())
         return std::nullopt;
     Buffer scratch;
-    scratch.lines.push_back(m.body);
+    scratch.lines.emplace_back(m.body);
     if (tokenize_code(scratch.lines.front(), 0, 0, scratch.tokens) != LexState::Code || scratch.tokens.empty())
         return std::nullopt;
     CodeStorage storage;

@@ -322,16 +322,15 @@ void Rewriter::note_directive(std::string_view line)
         tables.types.undefine_macro(name);
         return;
     }
-    Macro macro;
-    macro.function_like = stop < line.size() && line[stop] == '(';
+    const bool function_like = stop < line.size() && line[stop] == '(';
     // The type of a body is read when the name is met as an argument; most
     // bodies are short, and longer ones are no argument's type.
     constexpr std::size_t max_body = 64;
     std::string_view body = line.substr(stop);
     body = body.substr(0, body.find("/*"));
-    if (!macro.function_like && line.back() != '\\' && body.size() <= max_body)
-        macro.body = std::string(body);
-    tables.types.define_macro(name, std::move(macro));
+    if (function_like || line.back() == '\\' || body.size() > max_body)
+        body = {};
+    tables.types.define_macro(name, function_like, body);
 }
 
 void Rewriter::piece(const Piece& piece, DeclarationReader& reader)

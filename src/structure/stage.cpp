@@ -34,9 +34,6 @@ constexpr std::size_t max_held_bytes = 1 << 20;
 constexpr std::size_t max_spare_lines = 64;
 constexpr std::size_t max_spare_capacity = 4096;
 
-// Gathered output is written in pieces of about this size.
-constexpr std::size_t output_piece = 1 << 16;
-
 // Where a held line came from, for diagnostics.
 struct Origin {
     std::int64_t line_number = 0;
@@ -371,8 +368,7 @@ public:
     Impl(Context& ctx, std::ostream& out)
         : ctx(ctx), out(out), own_tables(std::make_unique<Tables>()), tables(*own_tables),
           own_headers(std::make_unique<HeaderReading>()), headers(*own_headers), learn_only(false),
-          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer),
-          gather_output(&out != &ctx.messages)
+          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
     {
         learn_builtin_library(tables);
     }
@@ -380,7 +376,7 @@ public:
     // writes nothing.
     Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers)
         : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), reader(ctx.options.convert_enums),
-          rewriter(ctx.options, tables, buffer), gather_output(true)
+          rewriter(ctx.options, tables, buffer)
     {
     }
 
@@ -433,8 +429,7 @@ private:
     DeclarationReader reader;
     Rewriter rewriter;
     std::int64_t written = 0; // output lines written so far
-    bool gather_output;       // the diagnostics have a stream of their own
-    std::string pending_output; // gathered lines not yet written
+    const std::string no_tail; // what follows a line written: nothing
     mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
 };
 
@@ -555,9 +550,6 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
 void StructureStage::Impl::finish()
 {
     flush();
-    if (!learn_only)
-        out << pending_output;
-    pending_output.clear();
 }
 
 // A directive line: #define and #undef tell the tables which names are
@@ -608,23 +600,12 @@ void StructureStage::Impl::read_header(std::string_view rest)
     --headers.depth;
 }
 
-// Writes one line. When the diagnostics go to a stream of their own, lines
-// are gathered and written in large pieces; when they share the output, each
-// line is written at once, so that they stay in order.
+// Writes one line at once, as the loop of the passes does in classic mode,
+// so that the warnings that share the stream stay among the lines.
 void StructureStage::Impl::emit(const std::string& line)
 {
-    if (learn_only)
-        return;
-    if (!gather_output) {
-        out << line << '\n';
-        return;
-    }
-    pending_output += line;
-    pending_output += '\n';
-    if (pending_output.size() >= output_piece) {
-        out << pending_output;
-        pending_output.clear();
-    }
+    if (!learn_only)
+        vorn::write_line(out, line, no_tail);
 }
 
 // Hands each directive that ends among the new tokens to the rewriter, with

@@ -90,67 +90,82 @@ bool operator==(const Type& a, const Type& b)
     return a.steps == b.steps && same_base(a, b);
 }
 
-void TypeTables::add_typedef(std::string_view name, Declared declared)
+void TypeTables::add_typedef(std::string_view name, const Declared& declared)
 {
-    typedefs.insert_or_assign(std::string(name), std::move(declared));
+    typedefs.at(name, text) = kept(declared, text);
 }
 
-void TypeTables::add_global(std::string_view name, Declared declared, bool prototyped)
+void TypeTables::add_global(std::string_view name, const Declared& declared, bool prototyped)
 {
-    const auto it = globals.find(name);
-    if (it == globals.end()) {
-        Global g;
-        g.from_input = true;
-        if (prototyped)
-            g.prototypes.push_back(declared);
-        g.declared = std::move(declared);
-        globals.emplace(std::string(name), std::move(g));
+    bool fresh = false;
+    Global& g = globals.at(name, text, &fresh);
+    if (fresh || (!g.prototyped && !prototyped)) {
+        g.declared = kept(declared, text); // a variable declared again, perhaps complete now
+        g.prototyped = prototyped;
         return;
     }
-    Global& known = it->second;
-    if (!prototyped) {
-        if (known.prototypes.empty())
-            known.declared = std::move(declared); // a variable declared again, perhaps complete now
+    if (!prototyped)
+        return;
+    if (!g.prototyped) {
+        g.declared = kept(declared, text);
+        g.prototyped = true;
         return;
     }
-    for (const Declared& p : known.prototypes) {
+    if (g.declared.text == declared.text)
+        return;
+    for (const Declared& p : g.other_prototypes) {
         if (p.text == declared.text)
             return;
     }
-    known.conflicting = -1;
-    if (known.prototypes.empty())
-        known.declared = declared;
-    known.prototypes.push_back(std::move(declared));
+    g.conflicting = -1;
+    g.other_prototypes.push_back(kept(declared, text));
 }
 
-void TypeTables::add_builtin(std::string_view name, Declared declared)
+void TypeTables::add_builtin(std::string_view name, const Declared& declared)
 {
     note_prototyped(name);
-    builtins.insert_or_assign(std::string(name), std::move(declared));
+    builtins.at(name, text) = kept(declared, text);
+}
+
+void TypeTables::add_local(std::string_view name, const Declared& declared, std::size_t depth, std::uint32_t serial)
+{
+    std::uint32_t& latest = latest_local.at(name, local_text);
+    locals.push_back(Local{kept(declared, local_text), depth, serial, latest});
+    latest = static_cast<std::uint32_t>(locals.size());
+}
+
+void TypeTables::end_function()
+{
+    locals.clear();
+    latest_local.clear();
+    local_text.clear();
 }
 
 std::size_t TypeTables::begin_aggregate(bool is_union, std::string_view tag)
 {
     if (!tag.empty()) {
-        if (const auto it = tags.find(tag); it != tags.end()) {
-            Aggregate& a = *aggregates[it->second];
+        if (const std::size_t* known = tags.find(tag)) {
+            Aggregate& a = *aggregates[*known];
             a.members.clear();
             a.complete = false;
-            return it->second;
+            return *known;
         }
     }
     aggregates.push_back(std::make_unique<Aggregate>());
     aggregates.back()->is_union = is_union;
-    aggregates.back()->tag = std::string(tag);
-    if (!tag.empty())
-        tags.emplace(std::string(tag), aggregates.size() - 1);
+    if (!tag.empty()) {
+        bool fresh = false;
+        std::size_t& number = tags.at(tag, text, &fresh);
+        number = aggregates.size() - 1;
+        aggregates.back()->tag = text.keep(tag);
+    }
     return aggregates.size() - 1;
 }
 
-void TypeTables::add_member(std::size_t aggregate, std::string_view name, Declared declared)
+void TypeTables::add_member(std::size_t aggregate, std::string_view name, const Declared& declared)
 {
     if (aggregate < aggregates.size())
-        aggregates[aggregate]->members.push_back(Aggregate::Member{std::string(name), std::move(declared)});
+        aggregates[aggregate]->members.push_back(Aggregate::Member{text.keep(name), kept(declared, text)});
 }
 
 void TypeTables::end_aggregate(std::size_t aggregate)
@@ -159,52 +174,33 @@ void TypeTables::end_aggregate(std::size_t aggregate)
         aggregates[aggregate]->complete = true;
 }
 
-void TypeTables::undefine_macro(std::string_view name)
+void TypeTables::define_macro(std::string_view name, bool function_like, std::string_view body)
 {
-    const auto it = macros.find(name);
-    if (it != macros.end())
-        macros.erase(it);
+    Macro& m = macros.at(name, text);
+    m.function_like = function_like;
+    m.body = text.keep(body);
+    m.value.reset();
 }
 
 void TypeTables::note_prototyped(std::string_view name)
 {
     if (may_be_prototyped(name))
         return;
-    prototyped_names.emplace(std::string(name), true);
+    prototyped_names.at(name, text) = true;
     prototyped_filter.mark(name);
-}
-
-const Declared* TypeTables::typedef_declared(std::string_view name) const
-{
-    const auto it = typedefs.find(name);
-    return it == typedefs.end() ? nullptr : &it->second;
 }
 
 const Declared* TypeTables::global_declared(std::string_view name) const
 {
-    if (const auto it = globals.find(name); it != globals.end())
-        return &it->second.declared;
-    if (const auto it = builtins.find(name); it != builtins.end())
-        return &it->second;
-    return nullptr;
-}
-
-const Global* TypeTables::global(std::string_view name) const
-{
-    const auto it = globals.find(name);
-    return it == globals.end() ? nullptr : &it->second;
-}
-
-const Macro* TypeTables::macro(std::string_view name) const
-{
-    const auto it = macros.find(name);
-    return it == macros.end() ? nullptr : &it->second;
+    if (const Global* g = globals.find(name))
+        return &g->declared;
+    return builtins.find(name);
 }
 
 const Aggregate* TypeTables::aggregate_of_tag(std::string_view tag) const
 {
-    const auto it = tags.find(tag);
-    return it == tags.end() ? nullptr : aggregates[it->second].get();
+    const std::size_t* number = tags.find(tag);
+    return number == nullptr ? nullptr : aggregates[*number].get();
 }
 
 const Prototype* prototype_of_callee(const Type& resolved_type)

@@ -16,15 +16,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "structure/name_filter.h"
+#include "structure/name_table.h"
 
 namespace vorn {
 
@@ -107,8 +106,9 @@ const Prototype* prototype_of_callee(const Type& resolved_type);
 
 // What a declaration said of one name, kept as the text that declared it:
 // "unsigned long *p[4]". The type is read from it when first asked for.
+// Handed to the tables, the text may be any view; the tables keep a copy.
 struct Declared {
-    std::string text;            // the specifiers, then the declarator, parameter lists the line passes emptied put back
+    std::string_view text;       // the specifiers, then the declarator, parameter lists the line passes emptied put back
     std::uint32_t split = 0;     // where the declarator begins in `text`
     std::uint32_t aggregate = 0; // its base is the anonymous struct or union with this number + 1
     mutable std::shared_ptr<const Type> type; // read from the text on first use
@@ -117,11 +117,11 @@ struct Declared {
 // A struct or union: its members in order.
 struct Aggregate {
     struct Member {
-        std::string name;
+        std::string_view name;
         Declared declared;
     };
     bool is_union = false;
-    std::string tag; // empty for an anonymous one
+    std::string_view tag; // empty for an anonymous one
     std::vector<Member> members;
     bool complete = false; // its member list has been read to its "}"
 };
@@ -129,76 +129,68 @@ struct Aggregate {
 // What a macro is, as far as a call is concerned.
 struct Macro {
     bool function_like = false;
-    std::string body; // an object-like macro's body, when it is short and on one line
+    std::string_view body; // an object-like macro's body, when it is short and on one line
     mutable std::optional<std::optional<Type>> value; // the type of that body, once read
 };
 
 // A function or variable of file scope.
 struct Global {
-    Declared declared;                 // the first declaration, or the first with a prototype
-    std::vector<Declared> prototypes;  // the declarations with a prototype, each text once
-    bool from_input = false;           // not from the built-in library table
-    mutable int conflicting = -1;      // -1 until the prototypes are compared, then 0 or 1
+    Declared declared;                      // the first declaration, or the first with a prototype
+    bool prototyped = false;                // `declared` has a prototype
+    std::vector<Declared> other_prototypes; // the declarations with another prototype text
+    mutable int conflicting = -1;           // -1 until the prototypes are compared, then 0 or 1
 };
 
 class TypeTables {
 public:
     // Learning.
-    void add_typedef(std::string_view name, Declared declared);
-    // A function or variable of file scope, or a built-in function, with or
-    // without a prototype.
-    void add_global(std::string_view name, Declared declared, bool prototyped);
-    void add_builtin(std::string_view name, Declared declared);
+    void add_typedef(std::string_view name, const Declared& declared);
+    // A function or variable of file scope, with or without a prototype.
+    void add_global(std::string_view name, const Declared& declared, bool prototyped);
+    // A function of the C89 library, used when the input declares none of
+    // that name.
+    void add_builtin(std::string_view name, const Declared& declared);
     // A parameter or local: `depth` is the depth of the braces around it,
-    // `serial` the number of the brace that opened its block; it is
-    // forgotten once `is_open(depth, serial)` turns false.
-    template <typename IsOpen>
-    void add_local(std::string_view name, Declared declared, std::size_t depth, std::uint32_t serial, IsOpen is_open)
-    {
-        auto it = locals.find(name);
-        if (it == locals.end())
-            it = locals.emplace(std::string(name), std::vector<Local>()).first;
-        std::vector<Local>& shadows = it->second;
-        while (!shadows.empty() && !is_open(shadows.back().depth, shadows.back().serial))
-            shadows.pop_back();
-        shadows.push_back(Local{std::move(declared), depth, serial});
-    }
+    // `serial` the number of the brace that opened its block; it is known
+    // while `is_open(depth, serial)` holds.
+    void add_local(std::string_view name, const Declared& declared, std::size_t depth, std::uint32_t serial);
     // Forgets every parameter and local: a function body has ended.
-    void end_function() { locals.clear(); }
+    void end_function();
     // A struct or union whose member list begins: its number for the calls
     // below. A tag declared again gets the new member list.
     std::size_t begin_aggregate(bool is_union, std::string_view tag);
-    void add_member(std::size_t aggregate, std::string_view name, Declared declared);
+    void add_member(std::size_t aggregate, std::string_view name, const Declared& declared);
     void end_aggregate(std::size_t aggregate);
-    void define_macro(std::string_view name, Macro macro) { macros.insert_or_assign(std::string(name), std::move(macro)); }
-    void undefine_macro(std::string_view name);
+    void define_macro(std::string_view name, bool function_like, std::string_view body);
+    void undefine_macro(std::string_view name) { macros.erase(name); }
     // Says that calls through `name` may need casts: a function, variable,
     // member or typedef of that name has a prototype.
     void note_prototyped(std::string_view name);
 
     // Looking up.
-    const Declared* typedef_declared(std::string_view name) const;
+    const Declared* typedef_declared(std::string_view name) const { return typedefs.find(name); }
     // The declaration of an ordinary name in scope: a parameter or local
     // whose block is still open, else a function or variable of file scope,
     // else a built-in function.
     template <typename IsOpen>
     const Declared* variable(std::string_view name, IsOpen is_open) const
     {
-        if (const auto it = locals.find(name); it != locals.end()) {
-            for (auto local = it->second.rbegin(); local != it->second.rend(); ++local) {
-                if (is_open(local->depth, local->serial))
-                    return &local->declared;
+        if (const std::uint32_t* latest = latest_local.find(name)) {
+            for (std::uint32_t i = *latest; i != 0; i = locals[i - 1].shadowed) {
+                const Local& local = locals[i - 1];
+                if (is_open(local.depth, local.serial))
+                    return &local.declared;
             }
         }
         return global_declared(name);
     }
     // The same at file scope.
     const Declared* global_declared(std::string_view name) const;
-    const Global* global(std::string_view name) const;
-    const Macro* macro(std::string_view name) const;
+    const Global* global(std::string_view name) const { return globals.find(name); }
+    const Macro* macro(std::string_view name) const { return macros.find(name); }
     bool may_be_prototyped(std::string_view name) const
     {
-        return prototyped_filter.marked(name) && prototyped_names.find(name) != prototyped_names.end();
+        return prototyped_filter.marked(name) && prototyped_names.find(name) != nullptr;
     }
     // An aggregate by its number, or by its tag; null when unknown.
     const Aggregate* aggregate(std::size_t number) const
@@ -208,28 +200,33 @@ public:
     const Aggregate* aggregate_of_tag(std::string_view tag) const;
 
 private:
-    // Looks up a std::string_view without making a std::string of it.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    template <typename Value>
-    using NameMap = std::unordered_map<std::string, Value, Hash, std::equal_to<>>;
-
     struct Local {
         Declared declared;
         std::size_t depth;
         std::uint32_t serial;
+        std::uint32_t shadowed; // 1 + the index of the local of that name declared before it, or 0
     };
 
-    NameMap<Declared> typedefs;
-    NameMap<Global> globals;
-    NameMap<Declared> builtins;
-    NameMap<std::vector<Local>> locals; // innermost last
-    NameMap<Macro> macros;
-    NameMap<std::size_t> tags;
+    Declared kept(const Declared& declared, TextStore& store)
+    {
+        Declared d;
+        d.text = store.keep(declared.text);
+        d.split = declared.split;
+        d.aggregate = declared.aggregate;
+        return d;
+    }
+
+    TextStore text;       // the names and declarations kept for the run
+    TextStore local_text; // those of the function being read
+    NameTable<Declared> typedefs;
+    NameTable<Global> globals;
+    NameTable<Declared> builtins;
+    std::vector<Local> locals;
+    NameTable<std::uint32_t> latest_local; // 1 + the index of the latest local of each name
+    NameTable<Macro> macros;
+    NameTable<std::size_t> tags;
     std::vector<std::unique_ptr<Aggregate>> aggregates;
-    NameMap<bool> prototyped_names;
+    NameTable<bool> prototyped_names;
     NameFilter prototyped_filter;
 };
 
