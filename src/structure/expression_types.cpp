@@ -165,7 +165,7 @@ std::optional<Type> macro_type(const Macro& m, const Tables& tables)
 {
     if (m.value)
         return *m.value;
-    m.value.emplace();
+    m.value = std::make_shared<const std::optional<Type>>();
     if (m.body.empty())
         return std::nullopt;
     Buffer scratch;
@@ -179,7 +179,7 @@ std::optional<Type> macro_type(const Macro& m, const Tables& tables)
             return std::nullopt;
     }
     std::optional<Type> t = expression_type(code, Range{0, code.size()}, NameLookup(tables, nullptr, nullptr));
-    m.value = t;
+    m.value = std::make_shared<const std::optional<Type>>(t);
     return t;
 }
 

@@ -130,7 +130,9 @@ struct Aggregate {
 struct Macro {
     bool function_like = false;
     std::string_view body; // an object-like macro's body, when it is short and on one line
-    mutable std::optional<std::optional<Type>> value; // the type of that body, once read
+    // The type of that body once read (no type when it has none); kept apart,
+    // since most macros are never met as an argument.
+    mutable std::shared_ptr<const std::optional<Type>> value;
 };
 
 // A function or variable of file scope.
