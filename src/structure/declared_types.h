@@ -64,7 +64,8 @@ void declared_record(const Code& code, const Declaration& d, const Declarator& d
 // "char [16]", the extents {"16"}.
 struct MemberInfo {
     std::string name;
-    std::string type_text;            // its type as written without its name: "char [16]", "struct pt *"
+    std::string type_text;            // its type as written without its name: "char [16]", "struct pt *";
+                                      // empty for a struct or union without a tag declared in place
     std::vector<std::string> extents; // its array extents as written, outermost first ("" for "[]")
     bool aggregate = false;           // past its extents it is a struct or union (through typedefs)
     const Aggregate* members = nullptr; // then that struct or union, for members_of, when it is known

@@ -383,6 +383,7 @@ public:
     void push(std::string& line);
     void push_copy(const std::string& text, const std::string& tail);
     void finish();
+    const Tables& learnt() const { return tables; }
 
     void piece(const Piece& piece) override { rewriter.piece(piece, reader); }
     void warn_on_line(std::size_t line, std::string message) override { buffer.warn(line, std::move(message)); }
@@ -729,6 +730,11 @@ void StructureStage::push_copy(const std::string& text, const std::string& tail)
 void StructureStage::finish()
 {
     impl->finish();
+}
+
+const Tables& StructureStage::tables() const
+{
+    return impl->learnt();
 }
 
 StageStream::StageStream(StructureStage& stage) : std::ostream(nullptr), buffer(stage)

@@ -2,9 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "structure/declared_types.h"
+#include "structure/stage.h"
 #include "structure/strict.h"
+#include "structure/tables.h"
 
 namespace vorn {
 namespace {
@@ -156,6 +160,63 @@ TEST(CallCasts, ClassicModeLeavesCallsAlone)
 {
     const test::TranslateRun run = test::translate_text("long f(long a);\nint g() { return f(1); }\n", Options{});
     EXPECT_EQ(run.output, "long f();\nint g() { return f(1); }\n");
+}
+
+// The member lists the tables keep, in order, as the conversions that fill
+// a struct in read them.
+TEST(TypeTables, MembersOfAStructInOrder)
+{
+    std::ostringstream messages;
+    std::ostringstream out;
+    Context ctx(messages);
+    ctx.options.strict = true;
+    ctx.file.message_file_name = "main.c";
+    StructureStage stage(ctx, out);
+    for (std::string line : {"struct pt { int x, y; };", "typedef struct rec {", "    char name[16];",
+                             "    long grid[2][3], *next;", "    struct pt at;", "    union { int i; float f; } u;",
+                             "    int (*cb)(int);", "} rec;", "struct open { int a;"}) {
+        stage.push(line);
+    }
+    const Tables& tables = stage.tables();
+
+    const auto members = members_of_typedef(tables, "rec");
+    ASSERT_TRUE(members.has_value());
+    ASSERT_EQ(members->size(), 6u);
+    struct Expected {
+        std::string name;
+        std::string type_text;
+        std::vector<std::string> extents;
+        bool aggregate;
+    };
+    const std::vector<Expected> expected = {
+        {"name", "char [16]", {"16"}, false},   {"grid", "long [2][3]", {"2", "3"}, false},
+        {"next", "long *", {}, false},          {"at", "struct pt", {}, true},
+        {"u", "", {}, true}, {"cb", "int (*)()", {}, false},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const MemberInfo& m = (*members)[i];
+        EXPECT_EQ(m.name, expected[i].name);
+        EXPECT_EQ(m.type_text, expected[i].type_text);
+        EXPECT_EQ(m.extents, expected[i].extents);
+        EXPECT_EQ(m.aggregate, expected[i].aggregate);
+    }
+    // A member that is itself a struct leads to its own members.
+    ASSERT_NE((*members)[3].members, nullptr);
+    const std::vector<MemberInfo> inner = members_of(tables, *(*members)[3].members);
+    ASSERT_EQ(inner.size(), 2u);
+    EXPECT_EQ(inner[1].name, "y");
+    // An anonymous one has no type text of its own, but its members.
+    ASSERT_NE((*members)[4].members, nullptr);
+    EXPECT_EQ(members_of(tables, *(*members)[4].members).size(), 2u);
+
+    // By tag the same list; unknown and unfinished ones give nothing.
+    const auto by_tag = members_of_tag(tables, "rec");
+    ASSERT_TRUE(by_tag.has_value());
+    EXPECT_EQ(by_tag->size(), 6u);
+    EXPECT_FALSE(members_of_tag(tables, "none").has_value());
+    EXPECT_FALSE(members_of_tag(tables, "open").has_value());
+    EXPECT_FALSE(members_of_typedef(tables, "pt").has_value());
 }
 
 } // namespace
