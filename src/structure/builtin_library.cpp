@@ -3,9 +3,9 @@
 // void *, no const), so that "fseek(fp, 0, 0)" and "sqrt(2)" get their
 // casts without their headers being read. A prototype in the input takes a
 // function's place here. The standard streams and errno are known too, so
-// that "fputs(s, stderr)" needs no cast. va_list parameters are never cast
-// (va_list may be an array type, which no cast can name): the calls leave
-// alone a parameter of that type.
+// that "fputs(s, stderr)" needs no cast. Parameters of va_list, jmp_buf,
+// div_t and the other library types that may be arrays or structs are
+// never cast (see call_casts.cpp).
 #include <string_view>
 
 #include "structure/declared_types.h"

@@ -5,11 +5,15 @@
 //     double half(double);         ...  half(n + 1)        becomes    half((double)(n + 1))
 // An argument that already has the parameter's type, or promotes to it,
 // keeps its text; one whose type cannot be told is cast. Left alone: struct
-// and union parameters (a K&R compiler refuses such a cast), the variable
+// and union parameters (a K&R compiler refuses such a cast), parameters of
+// the library types that may be arrays or structs (va_list, jmp_buf, div_t,
+// ...) when their header was not read, the variable
 // arguments of a variadic call, a callee that is a macro, and, with a
 // warning, calls to a name with differing prototypes, calls with another
 // number of arguments than the prototype has, and calls through a name with
 // a prototype somewhere whose type here cannot be found.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -281,13 +285,22 @@ void CallCasts::call(std::size_t start, std::size_t open, std::size_t close)
         cast_argument(arguments[i], p->parameters[i]);
 }
 
+// The types of the C library that are arrays or structs on some machines:
+// va_list and jmp_buf may be arrays, which no cast can name, and a cast to
+// a struct is refused. A parameter of one of them, when its header was not
+// read, is left alone.
+bool is_library_aggregate(std::string_view name)
+{
+    constexpr std::string_view names[] = {"va_list", "jmp_buf", "sigjmp_buf", "div_t", "ldiv_t", "fpos_t"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
 void CallCasts::cast_argument(Range argument, const Type& parameter)
 {
     if (argument.empty())
         return;
     const Type param = resolved(tables, parameter);
-    // va_list may be an array type, which no cast can name.
-    if (param.steps.empty() && param.base == Base::Typedef && param.spelling == "va_list")
+    if (param.steps.empty() && param.base == Base::Typedef && is_library_aggregate(param.spelling))
         return;
     const std::optional<std::string> type_name = cast_type_name(parameter, param);
     if (!type_name)

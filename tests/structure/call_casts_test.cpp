@@ -76,6 +76,11 @@ TEST(CallCasts, TheTypeNameIsTheParameterAsTranslated)
          "void g(point p) { f(p, p, 1); }",
          "struct pt { int x; };\ntypedef struct pt point;\nint f();\n"
          "int g( p )\npoint p;\n{ f(p, p, (long)1); }"},
+        // Nor one of a library type that may be a struct or an array, when
+        // its header is not read; a typedef of the file's own is cast.
+        {"typedef long my_t;\nvoid f(div_t d, jmp_buf b, va_list ap, fpos_t p, my_t m);\n"
+         "void g(struct any *x) { f(mk(), x->env, x->ap, x->pos, x->m); }",
+         "typedef long my_t;\nint f();\nint g( x )\nstruct any *x;\n{ f(mk(), x->env, x->ap, x->pos, (my_t)x->m); }"},
     });
 }
 
