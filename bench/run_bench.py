@@ -35,7 +35,7 @@ from pathlib import Path
 # The vorn configurations measured side by side: a name and the options put
 # before the file names. --mode adds more for one run; a configuration that
 # should always be measured is one more entry here.
-MODES = [("classic", [])]
+MODES = [("classic", []), ("strict", ["--strict"])]
 
 SED_SCRIPT = "s/const //g"
 SOURCE_DATE_EPOCH = "668164024"  # fixed, so that __DATE__ and __TIME__ match between builds

@@ -332,6 +332,9 @@ void convert_function_header(Context& ctx, std::string& line)
     if ((has_trigger(ctx, line, Trigger::Else) || has_trigger(ctx, line, Trigger::Return)) && is_statement(line))
         return;
     if (line.find(';') != std::string::npos) {
+        if (ctx.options.strict)
+            ctx.erased_parameters =
+                ErasedParameters{shape->open + 1, line.substr(shape->open + 1, shape->close - shape->open - 1)};
         line.erase(shape->open + 1, shape->close - shape->open - 1);
         line_changed(ctx);
         return;

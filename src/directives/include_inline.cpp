@@ -9,7 +9,6 @@
 // would be read while it grows. Each file inlined is recorded in the
 // Context under the name it was opened by, for the dependency file.
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -57,38 +56,6 @@ std::optional<IncludeName> find_include_name(Context& ctx, const std::string& li
     return IncludeName{line.substr(open + 1, close - open - 1), quoted};
 }
 
-// Tries each entry of INCLUDE in turn and gives the path that opened.
-// Entries are used as written, and an empty one (";;", a ';' at either end,
-// an empty value) tries "/name".
-std::optional<std::string> open_from_include_path(InputFile& file, const std::string& name)
-{
-    const char* value = std::getenv("INCLUDE");
-    if (value == nullptr)
-        return std::nullopt;
-    std::string_view dirs = value;
-    for (std::size_t start = 0;;) {
-        std::size_t semicolon = dirs.find(';', start);
-        std::string path(dirs.substr(start, semicolon - start));
-        path += '/';
-        path += name;
-        if (file.open(path))
-            return path;
-        if (semicolon == std::string_view::npos)
-            return std::nullopt;
-        start = semicolon + 1;
-    }
-}
-
-// Opens the file and gives the name it was opened under. Only a regular
-// file (or a link to one) is inlined: a directory, a device or a pipe is no
-// file to inline.
-std::optional<std::string> open_include(InputFile& file, const IncludeName& include)
-{
-    if (include.quoted && file.open(include.name))
-        return include.name;
-    return open_from_include_path(file, include.name);
-}
-
 // Adds the name to the run's list of inlined files, unless it is there.
 void record_inlined_file(Context& ctx, const std::string& path)
 {
@@ -106,7 +73,7 @@ void inline_include(Context& ctx, std::string& line, std::ostream& out)
     InputFile file;
     std::optional<std::string> path;
     if (ctx.include_depth < max_include_depth)
-        path = open_include(file, *include);
+        path = open_include_file(file, include->name, include->quoted);
     if (!path) {
         report_error(ctx, line, "Can't open include file");
         return;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,6 +191,27 @@ bool LineReader::read_line(std::string& line)
             return true;
         }
         next_ = end_;
+    }
+}
+
+std::optional<std::string> open_include_file(InputFile& file, const std::string& name, bool quoted)
+{
+    if (quoted && file.open(name))
+        return name;
+    const char* value = std::getenv("INCLUDE");
+    if (value == nullptr)
+        return std::nullopt;
+    std::string_view dirs = value;
+    for (std::size_t start = 0;;) {
+        std::size_t semicolon = dirs.find(';', start);
+        std::string path(dirs.substr(start, semicolon - start));
+        path += '/';
+        path += name;
+        if (file.open(path))
+            return path;
+        if (semicolon == std::string_view::npos)
+            return std::nullopt;
+        start = semicolon + 1;
     }
 }
 

@@ -106,6 +106,12 @@ private:
     bool line_may_hold_nul_ = false; // the last line came (in part) from such a block
 };
 
+// Opens the file an #include names, as inlining looks for it: a "quoted"
+// name as written, then in each directory of INCLUDE (used as written,
+// separated by ';', an empty one trying "/name"); a <name> only in INCLUDE.
+// Gives the path that opened, or nothing.
+std::optional<std::string> open_include_file(InputFile& file, const std::string& name, bool quoted);
+
 // The identity of the file that `path` names, links followed, or nothing
 // when it cannot be examined.
 std::optional<FileIdentity> identity_of_path(const std::string& path);

@@ -115,6 +115,14 @@ struct FileIdentity {
 // What the structure stage of strict mode reports to tests (see structure/stage.h).
 struct StageReport;
 
+// In strict mode, the parameter list convert_function_header emptied on the
+// line it has just converted, for the structure stage, which learns the
+// prototype from it: the line goes on without it.
+struct ErasedParameters {
+    std::size_t column = 0; // right after the "("
+    std::string text;       // what stood between the parentheses
+};
+
 struct Context {
     explicit Context(std::ostream& messages_stream) : messages(messages_stream) {}
 
@@ -140,6 +148,7 @@ struct Context {
     std::optional<std::string> made_static; // strict mode: the aggregate pass made the current line static,
                                             // deleting this text ("" or the "auto " it replaced); the
                                             // structure stage takes it with the line and may undo the edit
+    std::optional<ErasedParameters> erased_parameters; // strict mode: set by the header pass, taken by the stage
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters

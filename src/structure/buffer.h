@@ -51,6 +51,15 @@ struct MadeStatic {
     std::string removed; // "" or the "auto " it replaced
 };
 
+// A parameter list the line passes emptied on a held line before the stage
+// saw it ("int f(long a);" arrives as "int f();"): what stood between the
+// parentheses, for the tables to learn the prototype from.
+struct ErasedList {
+    std::size_t line = 0;   // the held line
+    std::size_t column = 0; // where the text stood: right after the "("
+    std::string text;
+};
+
 struct Buffer {
     std::vector<std::string> lines; // held lines, as the passes wrote them
     std::vector<Token> tokens;      // every token of the held lines, in order
@@ -58,6 +67,7 @@ struct Buffer {
     std::vector<Notice> notices;
     std::vector<MadeStatic> made_static; // in line order
     std::size_t flushes = 0;             // times the held lines were written: a token's index holds until the next
+    std::vector<ErasedList> erased;
 
     // A token always lies within its line, so no bounds are checked here.
     std::string_view text(const Token& t) const

@@ -210,9 +210,11 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
 {
     if (depth > max_nesting)
         return false;
+    std::size_t pointers = 0;
     while (pos < end) {
         if (at(pos, '*') || at(pos, '^')) {
             d.plain = false;
+            ++pointers;
             ++pos;
         } else if (name_at(pos) && (word(pos) == Word::Qualifier || word(pos) == Word::FunctionSpec)) {
             ++pos;
@@ -245,9 +247,13 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
         if (name_at(pos) && word(pos) == Word::Other && at(pos + 1, '(') && at(pos + 2, '(')) {
             d.wrapped = true; // "f OF((int a))": the macro makes the list
             ++pos;
+            const std::size_t group = pos;
             if (!skip_group(pos))
                 return false;
             after_name = false;
+            // The list inside is the prototype an ANSI compiler sees.
+            if (code.partner(group + 1) == pos - 2)
+                d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Function, group + 1, pos - 2});
         }
     }
     std::size_t lists_after_name = 0;
@@ -257,6 +263,7 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
             return false;
         d.plain = false;
         if (code.is_punctuator(open, '[')) {
+            d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Array, open, pos - 1});
             after_name = false;
             continue;
         }
@@ -266,8 +273,12 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
             if (++lists_after_name == 2)
                 d.macro_name = true;
         }
+        d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Function, open, pos - 1});
         d.lists.push_back(ParameterList{open, pos - 1});
     }
+    // The pointers before a declarator apply after what follows it.
+    for (std::size_t i = 0; i < pointers; ++i)
+        d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Pointer, 0, 0});
     return true;
 }
 
@@ -362,6 +373,7 @@ Declaration read_declaration(const Code& code, const Tables& tables, std::size_t
 {
     Parser parser(code, tables, std::min(to, code.size()));
     Declaration d;
+    d.first = from;
     std::size_t pos = from;
     if (form != Form::Declarators)
         parser.specifiers(pos, d);

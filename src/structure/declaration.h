@@ -44,6 +44,15 @@ struct Range {
     bool empty() const { return first >= end; }
 };
 
+// One step of a declarator, read from its name outwards: "*p[3]" is an
+// array, then a pointer; "(*p)[3]" a pointer, then an array.
+struct DeclaratorStep {
+    enum class Kind : unsigned char { Pointer, Array, Function };
+    Kind kind = Kind::Pointer;
+    std::size_t open = 0;  // an array's "[" or a function's "(", as a code position
+    std::size_t close = 0; // its partner
+};
+
 struct Declarator {
     std::size_t first = 0;             // its first code position
     std::size_t end = 0;               // one past its last, before attributes and initializer
@@ -55,6 +64,7 @@ struct Declarator {
     bool wrapped = false;              // its list is a macro's argument: "f OF((int a))"
     bool macro_name = false;           // two lists after the name: "PREFIX(f)(int a)"
     bool plain = true;                 // a bare name: no "*", "[]" or list
+    std::vector<DeclaratorStep> steps; // what it makes of the type before it, from the name outwards
 };
 
 enum class Ending : unsigned char {
@@ -73,6 +83,7 @@ enum class Form : unsigned char {
 };
 
 struct Declaration {
+    std::size_t first = 0; // where it was read from: its specifiers begin there
     std::size_t specifiers_end = 0;
     bool known_type = false;   // a type word, a tag or a known typedef name among the specifiers
     bool guessed_type = false; // a name taken for a type or a macro by its place

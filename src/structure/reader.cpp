@@ -84,9 +84,18 @@ void DeclarationReader::close_body()
     close_brace();
 }
 
+bool DeclarationReader::in_body() const
+{
+    for (const Brace& b : braces) {
+        if (b.kind == BraceKind::Body)
+            return true;
+    }
+    return false;
+}
+
 void DeclarationReader::open_block()
 {
-    braces.push_back(Brace{BraceKind::Body, false});
+    braces.push_back(Brace{BraceKind::Body, false, ++braces_opened});
     next_lead = Lead::Fresh;
 }
 
@@ -196,7 +205,7 @@ void DeclarationReader::end_piece(std::size_t index, char end, BraceKind opens, 
     open = false;
 
     if (end == '{') {
-        braces.push_back(Brace{opens, saw_typedef || piece.typedef_head});
+        braces.push_back(Brace{opens, saw_typedef || piece.typedef_head, ++braces_opened});
         next_lead = Lead::Fresh;
     } else if (end == '}') {
         close_brace();

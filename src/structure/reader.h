@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,10 +123,22 @@ public:
     // one stands between two pieces.
     std::size_t conditionals_seen() const { return conditional_count; }
 
+    // Every brace opened gets a number of its own: a name declared inside
+    // the brace at `depth` (1 for the outermost) numbered `serial` is in
+    // scope while that brace is open.
+    std::uint32_t serial_at(std::size_t depth) const { return depth >= 1 && depth <= braces.size() ? braces[depth - 1].serial : 0; }
+    bool is_open(std::size_t depth, std::uint32_t serial) const
+    {
+        return depth >= 1 && depth <= braces.size() && braces[depth - 1].serial == serial;
+    }
+    // True when a function body is open around the current piece.
+    bool in_body() const;
+
 private:
     struct Brace {
         BraceKind kind;
-        bool typedef_head; // the declaration that opened it began with typedef
+        bool typedef_head;    // the declaration that opened it began with typedef
+        std::uint32_t serial; // its number among the braces opened
     };
     // The structure at an #if, and at the end of its first branch.
     struct Conditional {
@@ -156,6 +169,7 @@ private:
     Lead next_lead = Lead::Fresh;
     bool lead_typedef = false;  // a Declarators lead continues a typedef
     std::vector<Brace> braces;  // innermost last
+    std::uint32_t braces_opened = 0; // the serial of the last brace opened
     std::vector<Conditional> conditionals; // innermost last
     std::size_t untracked_conditionals = 0; // levels beyond the limit, not followed
     std::size_t conditional_count = 0;      // conditional directives followed so far

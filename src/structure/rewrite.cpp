@@ -33,16 +33,56 @@ struct Triggers {
     bool float_use = false;   // "&" or sizeof while float parameters are in scope
     bool equals = false;      // "=": an initializer, for the aggregate rewrite
     bool typedef_word = false; // typedef, for the member tables
+    bool calls = false;       // a "(" after a name that may have a prototype, or after ")" or "]"
+    bool declares = false;    // it may declare a name whose type the tables keep
 
     bool any() const { return list || strings || newer || enumeration || learn || float_use; }
 };
 
-Triggers triggers_of(const Buffer& buffer, const Piece& piece, bool tracking_floats)
+// True when a piece that begins with the code tokens `first` and `second`
+// may declare something: outside bodies anything that begins with a name;
+// in a body what begins with a declaration's word, a typedef name, or a
+// name followed by a declarator.
+bool may_declare(const Buffer& buffer, const Tables& tables, const Piece& piece, const Token* first, const Token* second)
+{
+    if (piece.lead != Lead::Fresh)
+        return true;
+    if (first == nullptr || first->kind != TokenKind::Identifier)
+        return false;
+    const std::string_view word = buffer.text(*first);
+    switch (piece.scope) {
+    case Scope::File:
+    case Scope::Members:
+        return classify_word(word) != Word::Statement;
+    case Scope::EnumList:
+        return true;
+    case Scope::Block: {
+        const Word w = classify_word(word);
+        if (w == Word::Statement)
+            return false;
+        if (w != Word::Other || tables.is_typedef(word))
+            return true;
+        // An unknown name before a declarator, or a label before anything.
+        return second != nullptr
+               && (second->kind == TokenKind::Identifier
+                   || (second->kind == TokenKind::Punctuator
+                       && (buffer.text(*second) == "*" || buffer.text(*second) == "(" || buffer.text(*second) == ":")));
+    }
+    case Scope::Initializer:
+        return false;
+    }
+    return false;
+}
+
+Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats)
 {
     Triggers t;
     std::size_t strings = 0;
     std::size_t depth = 0;
     TokenKind previous = TokenKind::Punctuator;
+    const Token* previous_token = nullptr;
+    const Token* first = nullptr;
+    const Token* second = nullptr;
     // The parentheses of an attribute hold no list to empty: "__attribute__ ((pure))".
     bool attribute_next = false;
     std::size_t attribute_depth = 0;
@@ -50,7 +90,19 @@ Triggers triggers_of(const Buffer& buffer, const Piece& piece, bool tracking_flo
         const Token& token = buffer.tokens[i];
         if (token.kind == TokenKind::Comment || token.kind == TokenKind::Directive)
             continue;
+        if (first == nullptr)
+            first = &token;
+        else if (second == nullptr)
+            second = &token;
         const std::string_view text = buffer.text(token);
+        if (token.kind == TokenKind::Punctuator && text == "(" && previous_token != nullptr) {
+            // A call whose callee may have a prototype.
+            if (previous == TokenKind::Identifier)
+                t.calls = t.calls || tables.types.may_be_prototyped(buffer.text(*previous_token));
+            else if (previous == TokenKind::Punctuator)
+                t.calls = t.calls || buffer.text(*previous_token) == ")" || buffer.text(*previous_token) == "]";
+        }
+        previous_token = &token;
         if (token.kind == TokenKind::Punctuator && (attribute_next || attribute_depth > 0)) {
             if (text == "(")
                 ++attribute_depth;
@@ -106,6 +158,7 @@ Triggers triggers_of(const Buffer& buffer, const Piece& piece, bool tracking_flo
         }
         previous = token.kind;
     }
+    t.declares = may_declare(buffer, tables, piece, first, second);
     return t;
 }
 
@@ -173,6 +226,9 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
                                            || word == "long" || word == "_Bool");
             if (newer_keyword)
                 return true;
+            const std::size_t after = skip_blanks(body, j);
+            if (after < n && body[after] == '(' && tables.types.may_be_prototyped(word))
+                return true; // a call that may need casts
             if (!first_word && !after_paren) {
                 i = j;
                 continue;
@@ -195,6 +251,8 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
             continue;
         }
         if (k != CharClass::Blank) {
+            if ((c == ')' || c == ']') && skip_blanks(body, i + 1) < n && body[skip_blanks(body, i + 1)] == '(')
+                return true; // a call through a pointer: "(*fp)(x)"
             after_paren = c == '(';
             first_word = false;
         }
@@ -224,8 +282,16 @@ bool Rewriter::declares(std::string_view word) const
 
 DirectiveNeed Rewriter::need_of(std::string_view line) const
 {
-    if (line.empty() || line.back() == '\\' || line.find("/*") != std::string_view::npos)
-        return DirectiveNeed::Tokens; // it goes on, or a comment may
+    if (line.empty() || line.back() == '\\')
+        return DirectiveNeed::Tokens; // it goes on
+    // A comment that closes at the end of the line, "#define X 1 /* one */",
+    // is no part of the body; any other may run on.
+    if (const std::size_t comment = line.find("/*"); comment != std::string_view::npos) {
+        const std::size_t close = line.find("*/", comment + 2);
+        if (close == std::string_view::npos || skip_blanks(line, close + 2) != line.size())
+            return DirectiveNeed::Tokens;
+        line = line.substr(0, comment);
+    }
     std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1);
     std::size_t end = pos;
     while (end < line.size() && is_name_char(line[end]))
@@ -240,19 +306,53 @@ DirectiveNeed Rewriter::need_of(std::string_view line) const
                                                                                          : DirectiveNeed::Tokens;
 }
 
+void Rewriter::note_directive(std::string_view line)
+{
+    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1); // past the '#'
+    std::size_t end = pos;
+    while (end < line.size() && is_name_char(line[end]))
+        ++end;
+    const std::string_view directive = line.substr(pos, end - pos);
+    const bool define = directive == "define";
+    if (!define && directive != "undef")
+        return;
+    const std::size_t start = skip_blanks(line, end);
+    std::size_t stop = start;
+    while (stop < line.size() && is_name_char(line[stop]))
+        ++stop;
+    if (stop == start || end == pos || stop == end)
+        return;
+    const std::string_view name = line.substr(start, stop - start);
+    if (!define) {
+        tables.types.undefine_macro(name);
+        return;
+    }
+    const bool function_like = stop < line.size() && line[stop] == '(';
+    // The type of a body is read when the name is met as an argument; most
+    // bodies are short, and longer ones are no argument's type.
+    constexpr std::size_t max_body = 64;
+    std::string_view body = line.substr(stop);
+    body = body.substr(0, body.find("/*"));
+    if (function_like || line.back() == '\\' || body.size() > max_body)
+        body = {};
+    tables.types.define_macro(name, function_like, body);
+}
+
 void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
 {
     if (!float_parameters.empty() && reader.depth() < float_depth)
         float_parameters.clear();
+    if (piece.end == '}')
+        learner.brace_closed(reader);
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
-    const Triggers t = triggers_of(buffer, piece, tracking);
+    const Triggers t = triggers_of(buffer, tables, piece, tracking);
     if (piece.end == '}' && piece.scope == Scope::Initializer)
         members.initializer_closed();
     const bool learns = MemberReader::wants(piece);
     const bool initializes = aggregates.wants(piece, t.equals);
-    if (!t.any() && !learns && !initializes) {
+    if (!t.any() && !t.declares && !t.calls && !learns && !initializes) {
         if (piece.end == '{' && piece.opens == BraceKind::Body)
-            enter_body(piece);
+            enter_body(piece, reader);
         return;
     }
     const Code code(buffer, buffer.tokens, piece.first, piece.last, piece_code);
@@ -261,50 +361,153 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         members.learn(code, piece);
     if (initializes)
         aggregates.piece(c, piece);
-    if (!t.any()) {
-        if (piece.end == '{' && piece.opens == BraceKind::Body)
-            enter_body(piece);
-        return;
-    }
     const Range content{0, content_end(code, piece)};
-    if (t.newer)
-        rewrite_newer_keywords(c, content);
-    if (t.strings)
-        join_strings(c, content);
-    if (t.nested)
-        empty_type_name_lists(c, content);
-    if (t.enumeration && options.convert_enums)
-        convert_enumerations(c);
-    if (!t.list && !t.learn && !t.enumeration) {
+    read_from = no_position;
+    if (t.any()) {
+        if (t.newer)
+            rewrite_newer_keywords(c, content);
+        if (t.strings)
+            join_strings(c, content);
+        if (t.nested)
+            empty_type_name_lists(c, content);
+        if (t.enumeration && options.convert_enums)
+            convert_enumerations(c);
+        if (t.list || t.learn || t.enumeration) {
+            switch (piece.lead) {
+            case Lead::Declarators:
+                declaration(c, piece, Form::Declarators, 0);
+                break;
+            case Lead::KrParameters:
+                parameter_declaration(c, 0);
+                break;
+            case Lead::Fresh:
+                if (piece.scope == Scope::File || piece.scope == Scope::Members)
+                    declaration(c, piece, Form::Full, 0);
+                else if (piece.scope == Scope::Block)
+                    statement(c, piece);
+                break;
+            }
+        }
         if (tracking && t.float_use)
             check_float_uses(c);
-        if (piece.end == '{' && piece.opens == BraceKind::Body)
-            enter_body(piece);
-        return;
     }
-
-    switch (piece.lead) {
-    case Lead::Declarators:
-        declaration(c, piece, Form::Declarators, 0);
-        break;
-    case Lead::KrParameters:
-        parameter_declaration(c, 0);
-        break;
-    case Lead::Fresh:
-        if (piece.scope == Scope::File || piece.scope == Scope::Members)
-            declaration(c, piece, Form::Full, 0);
-        else if (piece.scope == Scope::Block)
-            statement(c, piece);
-        break;
-    }
-    if (tracking && t.float_use)
-        check_float_uses(c);
+    if (t.declares || t.calls || t.enumeration)
+        types_and_casts(c, piece, reader, t.enumeration, t.declares, t.calls);
     if (piece.end == '{' && piece.opens == BraceKind::Body)
-        enter_body(piece);
+        enter_body(piece, reader);
     if (kr_header) {
         reader.set_lead(Lead::KrParameters);
         kr_header = false;
     }
+}
+
+const Declaration& Rewriter::read(const Code& code, std::size_t from, std::size_t to, Form form)
+{
+    if (read_from != from || read_to != to || read_form != form) {
+        read_cache = read_declaration(code, tables, from, to, form);
+        read_from = from;
+        read_to = to;
+        read_form = form;
+    }
+    return read_cache;
+}
+
+// In a body a piece is a declaration when it starts like one and reads as
+// one to its end; else it is a statement, whose calls are all cast. The
+// calls of a declaration are those of its initializers.
+void Rewriter::types_and_casts(const Construct& c, const Piece& piece, const DeclarationReader& reader,
+                               bool enumeration, bool declares, bool calls)
+{
+    const Code& code = c.code;
+    const std::size_t to = content_end(code, piece);
+    if (enumeration)
+        learner.enum_constants(code, Range{0, to});
+    const Declaration* d = nullptr;
+    bool statement = false;
+    switch (piece.lead) {
+    case Lead::Declarators:
+        d = &read(code, 0, to, Form::Declarators);
+        learner.declaration(code, piece, *d, reader);
+        break;
+    case Lead::KrParameters:
+        learner.kr_parameters(code, read(code, 0, code.size(), Form::Full));
+        return;
+    case Lead::Fresh:
+        switch (piece.scope) {
+        case Scope::File:
+        case Scope::Members:
+            if (declares) {
+                d = &read(code, 0, to, Form::Full);
+                learner.declaration(code, piece, *d, reader);
+                if (d->ending == Ending::KrParameters) {
+                    // "int f(a) long a;": the first parameter declaration ends the piece.
+                    const std::size_t rest = d->end;
+                    learner.kr_parameters(code, read(code, rest, code.size(), Form::Full));
+                    return;
+                }
+            }
+            break;
+        case Scope::Block:
+            d = block_declaration(code, piece, declares);
+            if (d != nullptr)
+                learner.declaration(code, piece, *d, reader);
+            statement = d == nullptr;
+            break;
+        case Scope::EnumList:
+            learner.enum_element(code);
+            return;
+        case Scope::Initializer:
+            statement = reader.in_body();
+            break;
+        }
+        break;
+    }
+    if (!calls || (!statement && piece.scope != Scope::Block))
+        return;
+    const NameLookup names(tables, &reader, nullptr);
+    if (statement) {
+        cast_call_arguments(c, Range{0, to}, names, nullptr);
+        return;
+    }
+    for (const Declarator& dr : d->declarators) {
+        if (dr.has_initializer)
+            cast_call_arguments(c, dr.initializer, names, nullptr);
+    }
+}
+
+// The declaration a piece in a body holds, read as statement() reads it, or
+// null when the piece is a statement.
+const Declaration* Rewriter::block_declaration(const Code& code, const Piece& piece, bool declares)
+{
+    if (!declares)
+        return nullptr;
+    std::size_t pos = 0;
+    while (code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Other && code.is_punctuator(pos + 1, ':'))
+        pos += 2;
+    if (!code.is_identifier(pos))
+        return nullptr;
+    const Word w = classify_word(code.text(pos));
+    if (w == Word::Statement)
+        return nullptr;
+    const std::size_t to = content_end(code, piece);
+    if (w != Word::Other || tables.is_typedef(code.text(pos)))
+        return &read(code, pos, to, Form::Full);
+    const bool declarator_follows = code.is_identifier(pos + 1) || code.is_punctuator(pos + 1, '*')
+                                    || (code.is_punctuator(pos + 1, '(') && code.is_punctuator(pos + 2, '*'));
+    if (!declarator_follows)
+        return nullptr;
+    const Declaration& d = read(code, pos, to, Form::Full);
+    if (d.ending != Ending::Semicolon || d.declarators.empty())
+        return nullptr;
+    for (const Declarator& dr : d.declarators) {
+        if (dr.name == no_position)
+            return nullptr;
+        for (const ParameterList& list : dr.lists) {
+            if (list.close != list.open + 1 && !has_type_word(code, tables, list))
+                return nullptr; // "foo (*p)(x);": a call as much as a declaration
+        }
+    }
+    return &d;
 }
 
 void Rewriter::directive(std::size_t first, std::size_t last)
@@ -325,6 +528,42 @@ void Rewriter::directive(std::size_t first, std::size_t last)
         if ((d.ending == Ending::None || d.ending == Ending::Semicolon) && d.specifiers_end > 0)
             rewrite_declaration(c, d);
     }
+    define_casts(c, first);
+}
+
+// The calls of a #define body get their casts as a body's do, its
+// parameters taken as of unknown type; a body that pastes or quotes its
+// parameters ("#x", "a##b") is left as it is.
+void Rewriter::define_casts(const Construct& c, std::size_t first)
+{
+    const Code& code = c.code;
+    for (std::size_t pos = 0; pos < code.size(); ++pos) {
+        if (code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##"))
+            return;
+    }
+    std::vector<std::string_view> parameters;
+    const std::string_view head = buffer.lines[buffer.tokens[first].line];
+    std::size_t pos = skip_blanks(head, skip_blanks(head, 0) + 1) + 6; // past "define"
+    pos = skip_blanks(head, pos);
+    while (pos < head.size() && is_name_char(head[pos]))
+        ++pos;
+    if (pos < head.size() && head[pos] == '(') {
+        const std::size_t close = head.find(')', pos);
+        for (std::size_t i = pos + 1; i < close && close != std::string_view::npos;) {
+            if (is_name_char(head[i])) {
+                std::size_t j = i;
+                while (j < close && is_name_char(head[j]))
+                    ++j;
+                parameters.push_back(head.substr(i, j - i));
+                i = j;
+            } else {
+                ++i;
+            }
+        }
+        parameters.push_back("__VA_ARGS__");
+    }
+    const NameLookup names(tables, nullptr, &parameters);
+    cast_call_arguments(c, Range{0, code.size()}, names, &parameters);
 }
 
 // The code tokens of a #define's body, over all its lines: false when the
@@ -359,7 +598,7 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
 {
     const Code& code = c.code;
     const std::size_t to = content_end(code, piece);
-    const Declaration d = read_declaration(code, tables, from, to, form);
+    const Declaration& d = read(code, from, to, form);
     if (d.ending == Ending::Unexpected)
         return;
     if (d.is_typedef || piece.typedef_head) {
@@ -388,7 +627,7 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
 
 void Rewriter::parameter_declaration(const Construct& c, std::size_t from)
 {
-    const Declaration d = read_declaration(c.code, tables, from, c.code.size(), Form::Full);
+    const Declaration& d = read(c.code, from, c.code.size(), Form::Full);
     if (d.ending == Ending::Unexpected)
         return;
     rewrite_declaration(c, d);
@@ -416,7 +655,7 @@ void Rewriter::statement(const Construct& c, const Piece& piece)
                                     || (code.is_punctuator(pos + 1, '(') && code.is_punctuator(pos + 2, '*'));
     if (!declarator_follows)
         return;
-    const Declaration d = read_declaration(code, tables, pos, content_end(code, piece), Form::Full);
+    const Declaration& d = read(code, pos, content_end(code, piece), Form::Full);
     if (d.ending != Ending::Semicolon)
         return;
     bool open_question = false;
@@ -438,8 +677,9 @@ void Rewriter::statement(const Construct& c, const Piece& piece)
     rewrite_declaration(c, d);
 }
 
-void Rewriter::enter_body(const Piece& piece)
+void Rewriter::enter_body(const Piece& piece, const DeclarationReader& reader)
 {
+    learner.body_opened(reader);
     if (pending_floats.empty())
         return;
     float_parameters = std::move(pending_floats);

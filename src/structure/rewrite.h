@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/translator.h"
@@ -13,6 +15,7 @@
 #include "structure/buffer.h"
 #include "structure/code.h"
 #include "structure/declaration.h"
+#include "structure/declared_types.h"
 #include "structure/members.h"
 #include "structure/reader.h"
 #include "structure/structure.h"
@@ -30,7 +33,8 @@ enum class DirectiveNeed : unsigned char {
 class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
-        : options(options), tables(tables), buffer(buffer), members(tables), aggregates(buffer, tables, members)
+        : options(options), tables(tables), buffer(buffer), learner(tables), members(tables),
+          aggregates(buffer, tables, members)
     {
     }
 
@@ -41,8 +45,21 @@ public:
     void directive(std::size_t first, std::size_t last);
     // What the directive `line` needs, when no construct is held around it.
     DirectiveNeed need_of(std::string_view line) const;
+    // Follows the first line of every directive: #define and #undef say
+    // which names are macros.
+    void note_directive(std::string_view line);
     // True when `word` is a keyword of a declaration or a typedef name.
     bool declares(std::string_view word) const;
+    // True when a call of `word` may need casts: some function, variable or
+    // member of that name has a prototype.
+    bool may_be_prototyped(std::string_view word) const { return tables.types.may_be_prototyped(word); }
+    // Learns the declaration a line of its own holds, read from its text:
+    // the line needs nothing else (see plain_declarations.h).
+    void plain_declaration(std::string_view line, const PlainDeclaration& p, const ErasedParameters* erased,
+                           const DeclarationReader& reader)
+    {
+        learner.plain_declaration(line, p, erased, reader);
+    }
     // True while the uses of float parameters in a body are looked for.
     bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
 
@@ -68,9 +85,18 @@ private:
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
     void parameter_declaration(const Construct& c, std::size_t from);
     void statement(const Construct& c, const Piece& piece);
-    void enter_body(const Piece& piece);
+    void enter_body(const Piece& piece, const DeclarationReader& reader);
     void check_float_uses(const Construct& c);
     bool define_body(std::size_t first, std::size_t last, std::vector<Token>& body) const;
+    // The declaration in code positions [from, to) of the current piece,
+    // read once however many times it is asked for.
+    const Declaration& read(const Code& code, std::size_t from, std::size_t to, Form form);
+    // What the piece declares goes into the tables, and its calls get their
+    // casts.
+    void types_and_casts(const Construct& c, const Piece& piece, const DeclarationReader& reader, bool enumeration,
+                         bool declares, bool calls);
+    const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares);
+    void define_casts(const Construct& c, std::size_t first);
 
     const Options& options;
     Tables& tables;
@@ -79,6 +105,11 @@ private:
     std::vector<std::string> pending_floats; // float parameters of the header being read
     std::vector<std::string> float_parameters; // those of the body being read
     std::size_t float_depth = 0;             // braces open inside that body
+    DeclaredTypes learner;                   // what the declarations declare goes into the tables
+    Declaration read_cache;                  // the declaration read last from the current piece
+    std::size_t read_from = no_position;     // where it was read from, no_position when it is stale
+    std::size_t read_to = 0;
+    Form read_form = Form::Full;
     CodeStorage piece_code;                  // what the Code of a piece is read into
     CodeStorage define_code;                 // the same for a #define body
     std::vector<Token> define_tokens;        // the tokens of a #define body

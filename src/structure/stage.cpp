@@ -11,9 +11,11 @@
 #include <optional>
 #include <utility>
 
+#include "driver/line_reader.h"
 #include "structure/buffer.h"
 #include "structure/chars.h"
 #include "structure/declaration.h"
+#include "structure/plain_declarations.h"
 #include "structure/reader.h"
 #include "structure/rewrite.h"
 #include "structure/tables.h"
@@ -32,9 +34,6 @@ constexpr std::size_t max_held_bytes = 1 << 20;
 // a long line's room is given back.
 constexpr std::size_t max_spare_lines = 64;
 constexpr std::size_t max_spare_capacity = 4096;
-
-// Gathered output is written in pieces of about this size.
-constexpr std::size_t output_piece = 1 << 16;
 
 // Where a held line came from, for diagnostics.
 struct Origin {
@@ -91,6 +90,7 @@ struct PlainLine {
     LexState after = LexState::Code;
     bool closes = false;
     bool opens = false;
+    bool declares = false; // it may declare names, which its text tells the tables
 };
 
 // Where the reader stands for a line it may not see.
@@ -256,8 +256,14 @@ private:
         while (j < n && is_name_char(text[j]))
             ++j;
         const std::string_view w = text.substr(i, j - i);
-        if (is_trigger_word(w, text.substr(j), kr_parameters) || seen == Seen::String)
+        if (seen == Seen::String)
             return false;
+        // A typedef that no rewrite changes is read from the text, as any
+        // other declaration: outside bodies every name may begin one.
+        if (w != "typedef" && is_trigger_word(w, text.substr(j), kr_parameters))
+            return false;
+        if (w == "typedef" || (scope != Scope::Block && scope != Scope::Initializer))
+            line.declares = true;
         if (after_parenthesis && rewriter.declares(w))
             return false;
         if (statement_start) {
@@ -268,6 +274,8 @@ private:
                                              || (inside < n && text[inside] == '*'));
             may_declare = rewriter.declares(w) || (declarator_next && classify_word(w) == Word::Other);
             statement_start = false;
+            if (may_declare && scope == Scope::Block)
+                line.declares = true; // its names go into the tables
         }
         code('a', Seen::Name);
         last_word = w;
@@ -280,6 +288,10 @@ private:
     // nested and in no statement that may declare something, are plain.
     bool parenthesis(std::size_t& i)
     {
+        // In a body, a call whose callee may have a prototype, or one through a pointer.
+        const bool expressions = scope == Scope::Block || scope == Scope::Initializer;
+        if (expressions && (last == ')' || last == ']' || (last == 'a' && rewriter.may_be_prototyped(last_word))))
+            return false;
         const std::size_t j = next_code(i + 1);
         if (j < n && text[j] == ')') {
             i = j;
@@ -369,17 +381,34 @@ bool is_blank_text(std::string_view text)
 
 } // namespace
 
+// The headers read for their declarations alone: those read already, and
+// how deep their #include lines are nested.
+struct HeaderReading {
+    std::vector<FileIdentity> read;
+    int depth = 0;
+};
+
 class StructureStage::Impl final : public PieceSink {
 public:
     Impl(Context& ctx, std::ostream& out)
-        : ctx(ctx), out(out), reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer),
-          gather_output(&out != &ctx.messages)
+        : ctx(ctx), out(out), own_tables(std::make_unique<Tables>()), tables(*own_tables),
+          own_headers(std::make_unique<HeaderReading>()), headers(*own_headers), learn_only(false),
+          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
+    {
+        learn_builtin_library(tables);
+    }
+    // A stage that reads a header for what it declares into `tables` and
+    // writes nothing.
+    Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers)
+        : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), reader(ctx.options.convert_enums),
+          rewriter(ctx.options, tables, buffer)
     {
     }
 
     void push(std::string& line);
     void push_copy(const std::string& text, const std::string& tail);
     void finish();
+    const Tables& learnt() const { return tables; }
 
     void piece(const Piece& piece) override { rewriter.piece(piece, reader); }
     void warn_on_line(std::size_t line, std::string message) override { buffer.warn(line, std::move(message)); }
@@ -398,11 +427,12 @@ private:
     struct LineNeed {
         DirectiveNeed what;
         LexState after;
-        bool closes = false; // it closes the innermost block first
-        bool opens = false;  // it opens a block last
+        bool closes = false;   // it closes the innermost block first
+        bool opens = false;    // it opens a block last
+        bool declares = false; // it is a declaration, read into plain_declaration
     };
     LineNeed need_of_line(std::string_view line, bool made_static);
-    void pass(const LineNeed& need);
+    void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
     void directives(std::size_t from);
     void cut();
     void flush();
@@ -413,10 +443,16 @@ private:
     };
     void write_line(std::size_t index, Cursor& cursor);
     void emit(const std::string& line);
+    void note_directive(std::string_view line);
+    void read_header(std::string_view line);
 
     Context& ctx;
     std::ostream& out;
-    Tables tables;
+    std::unique_ptr<Tables> own_tables;        // the run's tables, in the stage of the input file
+    Tables& tables;                            // shared with the stages that read headers
+    std::unique_ptr<HeaderReading> own_headers;
+    HeaderReading& headers;
+    bool learn_only;                           // a header read for its declarations: nothing is written
     Buffer buffer;
     std::vector<Origin> origins;
     std::vector<std::string> names; // file names of the held lines; the last stays
@@ -426,14 +462,19 @@ private:
     DeclarationReader reader;
     Rewriter rewriter;
     std::int64_t written = 0; // output lines written so far
-    bool gather_output;       // the diagnostics have a stream of their own
-    std::string pending_output; // gathered lines not yet written
+    const std::string no_tail; // what follows a line written: nothing
+    mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
 };
 
 void StructureStage::Impl::push(std::string& line)
 {
     std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
     const std::size_t index = buffer.lines.size();
+    std::optional<ErasedParameters> erased;
+    if (!learn_only)
+        erased.swap(ctx.erased_parameters);
+    if (lex == LexState::Code)
+        note_directive(line);
     if (names.empty() || names.back() != ctx.file.message_file_name)
         names.push_back(ctx.file.message_file_name);
     origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
@@ -454,8 +495,10 @@ void StructureStage::Impl::push(std::string& line)
     if (need.what == DirectiveNeed::Reader)
         reader.directive(buffer.lines.back(), index, *this);
     if (need.what != DirectiveNeed::Tokens) {
-        pass(need);
+        pass(buffer.lines.back(), need, erased ? &*erased : nullptr);
     } else {
+        if (erased)
+            buffer.erased.push_back(ErasedList{index, erased->column, std::move(erased->text)});
         const std::size_t from = buffer.tokens.size();
         tokenize_line(buffer.lines.back(), index, lex, buffer.tokens);
         directives(from);
@@ -500,12 +543,23 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
                           !reader.in_kr_parameters() && reader.innermost_is_body()};
     const std::optional<PlainLine> plain = plain_line(line, first, view, rewriter);
-    return plain ? LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens} : tokens;
+    if (!plain)
+        return tokens;
+    // A typedef goes through the tokens too: the aggregate rewrite learns
+    // its name from the pieces the reader cuts.
+    if (plain->declares
+        && (plain->closes || plain->opens || !read_plain_declaration(line, first, plain_declaration)
+            || plain_declaration.is_typedef))
+        return tokens;
+    return LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens, plain->declares};
 }
 
-// Carries the lexer and the braces past a line that needs no tokens.
-void StructureStage::Impl::pass(const LineNeed& need)
+// Carries the lexer and the braces past a line that needs no tokens, and
+// tells the tables what it declares.
+void StructureStage::Impl::pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased)
 {
+    if (need.declares)
+        rewriter.plain_declaration(line, plain_declaration, erased, reader);
     lex = need.after;
     if (need.closes)
         reader.close_body();
@@ -521,7 +575,10 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
         if (need.what == DirectiveNeed::Nothing) {
             if (rewriter.keeps_member_lines())
                 rewriter.keep_member_line(text);
-            pass(need);
+            if (lex == LexState::Code)
+                note_directive(text);
+            pass(text, need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
+            ctx.erased_parameters.reset();
             emit(text);
             ++written;
             return;
@@ -541,25 +598,62 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
 void StructureStage::Impl::finish()
 {
     flush();
-    out << pending_output;
-    pending_output.clear();
 }
 
-// Writes one line. When the diagnostics go to a stream of their own, lines
-// are gathered and written in large pieces; when they share the output, each
-// line is written at once, so that they stay in order.
+// A directive line: #define and #undef tell the tables which names are
+// macros, and a header named in quotes that is not inlined is read for what
+// it declares.
+void StructureStage::Impl::note_directive(std::string_view line)
+{
+    const std::size_t first = end_of_indentation(line);
+    if (first == line.size() || line[first] != '#')
+        return;
+    rewriter.note_directive(line);
+    std::size_t pos = first + 1;
+    while (pos < line.size() && is_blank_char(line[pos]))
+        ++pos;
+    if (line.compare(pos, 7, "include") == 0)
+        read_header(line.substr(pos + 7));
+}
+
+void StructureStage::Impl::read_header(std::string_view rest)
+{
+    // Inlined files and files opened at once, as for inlining.
+    constexpr int max_depth = 64;
+    std::size_t open = 0;
+    while (open < rest.size() && is_blank_char(rest[open]))
+        ++open;
+    if (open == rest.size() || rest[open] != '"' || headers.depth >= max_depth)
+        return;
+    const std::size_t close = rest.find('"', open + 1);
+    if (close == std::string_view::npos)
+        return;
+    InputFile file;
+    if (!open_include_file(file, std::string(rest.substr(open + 1, close - open - 1)), true))
+        return; // a header that is not there is skipped
+    const FileIdentity identity = file.identity();
+    if (std::find(headers.read.begin(), headers.read.end(), identity) != headers.read.end()
+        || std::find(ctx.output_files.begin(), ctx.output_files.end(), identity) != ctx.output_files.end())
+        return;
+    headers.read.push_back(identity);
+    ++headers.depth;
+    {
+        LineReader lines(file, include_block_size);
+        Impl header(ctx, out, tables, headers);
+        std::string line;
+        while (lines.read_line(line))
+            header.push(line);
+        header.finish();
+    }
+    --headers.depth;
+}
+
+// Writes one line at once, as the loop of the passes does in classic mode,
+// so that the warnings that share the stream stay among the lines.
 void StructureStage::Impl::emit(const std::string& line)
 {
-    if (!gather_output) {
-        out << line << '\n';
-        return;
-    }
-    pending_output += line;
-    pending_output += '\n';
-    if (pending_output.size() >= output_piece) {
-        out << pending_output;
-        pending_output.clear();
-    }
+    if (!learn_only)
+        vorn::write_line(out, line, no_tail);
 }
 
 // Hands each directive that ends among the new tokens to the rewriter, with
@@ -623,6 +717,7 @@ void StructureStage::Impl::flush()
     buffer.notices.clear();
     buffer.made_static.clear();
     ++buffer.flushes;
+    buffer.erased.clear();
     origins.clear();
     if (names.size() > 1) {
         names.front().swap(names.back());
@@ -637,8 +732,10 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
 {
     const std::string& line = buffer.lines[index];
     const Origin& origin = origins[index];
-    for (; cursor.notice != buffer.notices.cend() && cursor.notice->line == index; ++cursor.notice)
-        report_warning_at(ctx, names[origin.name], origin.line_number, line, cursor.notice->message);
+    for (; cursor.notice != buffer.notices.cend() && cursor.notice->line == index; ++cursor.notice) {
+        if (!learn_only)
+            report_warning_at(ctx, names[origin.name], origin.line_number, line, cursor.notice->message);
+    }
     auto& edit = cursor.edit;
     const auto edits_end = buffer.edits.cend();
     if (edit == edits_end || edit->line != index) {
@@ -659,7 +756,7 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     const std::int64_t first = written + 1;
     written += 1 + static_cast<std::int64_t>(std::count(result.begin(), result.end(), '\n'));
     emit(result);
-    if (ctx.stage_report != nullptr)
+    if (ctx.stage_report != nullptr && !learn_only)
         ctx.stage_report->rewritten.push_back(StageReport::Range{first, written});
 }
 
@@ -680,6 +777,11 @@ void StructureStage::push_copy(const std::string& text, const std::string& tail)
 void StructureStage::finish()
 {
     impl->finish();
+}
+
+const Tables& StructureStage::tables() const
+{
+    return impl->learnt();
 }
 
 StageStream::StageStream(StructureStage& stage) : std::ostream(nullptr), buffer(stage)

@@ -16,6 +16,8 @@
 
 namespace vorn {
 
+class Tables;
+
 // What the stage tells a test that asks through Context::stage_report: the
 // output lines it rewrote, numbered from 1 after the header comment.
 struct StageReport {
@@ -41,6 +43,8 @@ public:
     void push_copy(const std::string& text, const std::string& tail);
     // Writes whatever is still held, as it stands.
     void finish();
+    // What it has learnt of the names declared so far (structure/tables.h).
+    const Tables& tables() const;
 
 private:
     class Impl;

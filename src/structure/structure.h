@@ -5,12 +5,14 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/translator.h"
 #include "structure/buffer.h"
 #include "structure/code.h"
 #include "structure/declaration.h"
+#include "structure/expression_types.h"
 #include "structure/tables.h"
 
 namespace vorn {
@@ -60,5 +62,12 @@ void join_strings(const Construct& c, Range range);
 // newer_keywords.cpp: deletes restrict, and inline after static or extern;
 // warns about long long and _Bool.
 void rewrite_newer_keywords(const Construct& c, Range range);
+
+// call_casts.cpp: every call in `range` whose callee has a prototype gets a
+// cast on each argument whose conversion the prototype did: "move(-1, 2)"
+// becomes "move((long)-1, 2)". Names are looked up through `names`; the
+// parameters of a macro whose body `range` is are `macro_parameters`.
+void cast_call_arguments(const Construct& c, Range range, const NameLookup& names,
+                         const std::vector<std::string_view>* macro_parameters);
 
 } // namespace vorn

@@ -63,14 +63,14 @@ while read -r message; do
 done < messages.txt
 
 # The warnings of strict mode's stage: the text given to warn(...) or
-# warn_on_line(...) under src/structure, read as one statement up to its ";"
+# warn_on_line(...) or warn_at(...) under src/structure, read as one statement up to its ";"
 # since some are built over several lines. Each literal piece of it is
 # looked for in the page, so that a warning naming a parameter or a macro
 # ("String literal beside macro " + name + " not joined") is checked on both
 # sides of the name.
 awk '
     /^[[:space:]]*\/\// { next }
-    /(\.|->|^[[:space:]]*)warn(_on_line)?\(/ && !/void warn/ { statement = ""; open = 1 }
+    /(\.|->|^[[:space:]]*)warn(_on_line|_at)?\(/ && !/void warn/ { statement = ""; open = 1 }
     open { statement = statement $0; if ($0 ~ /;/) { print statement; open = 0 } }
 ' "$source_dir"/src/structure/*.cpp "$source_dir"/src/structure/*.h | grep -oE '"([^"\\]|\\.)*"' | sed -E 's/^"[[:space:]]*//; s/[[:space:]]*"$//' |
     grep -v '^$' | sort -u > strict_messages.txt

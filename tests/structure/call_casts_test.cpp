@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "structure/declared_types.h"
+#include "structure/stage.h"
+#include "structure/strict.h"
+#include "structure/tables.h"
+
+namespace vorn {
+namespace {
+
+using test::expect_strict;
+using test::expect_strict_warnings;
+using test::LineCase;
+using test::WarningCase;
+
+TEST(CallCasts, ConstantsAndExpressionsTakeTheParameterType)
+{
+    const std::string proto = "void f(long a, unsigned b, double c, float d, char *e);\n";
+    const std::string kr = "int f();\n";
+    expect_strict({
+        // Constants of each type; the negative one keeps its sign.
+        {proto + "void g(void) { f(-1, -2, 3, 4.5, 0); }",
+         kr + "int g() { f((long)-1, (unsigned)-2, (double)3, (float)4.5, (char *)0); }"},
+        {proto + "void g(void) { f('a', 1L, 2L, 3.0f, \"s\"); }",
+         kr + "int g() { f((long)'a', (unsigned)1L, (double)2L, 3.0f, \"s\"); }"},
+        // Constants that already have the type, or promote to it. (A sizeof is
+        // cast: its type is unsigned int on some machines, unsigned long on others.)
+        {proto + "void g(void) { f(1L, 2u, 3.0, 4.0f, \"x\"); }", kr + "int g() { f(1L, 2u, 3.0, 4.0f, \"x\"); }"},
+        // An expression is parenthesised, a cast of another type too.
+        {proto + "void g(int i) { f(i + 1, i * 2, i / 3, i, (char *)i); }",
+         kr + "int g( i )\nint i;\n{ f((long)(i + 1), (unsigned)(i * 2), (double)(i / 3), (float)i, (char *)i); }"},
+        {proto + "void g(int i) { f((short)i, sizeof i, (long)i, -i, 0L); }",
+         kr + "int g( i )\nint i;\n{ f((long)(short)i, (unsigned)sizeof i, (double)(long)i, (float)-i, (char *)0L); }"},
+    });
+}
+
+TEST(CallCasts, VariablesOfKnownType)
+{
+    const std::string proto = "void f(long a, int b, char c, short s, float x, double y, char *p);\n";
+    expect_strict({
+        // Of the parameter's own type, or promoting to it: no cast.
+        {proto + "long l; char ch; short sh; float fl; double db; char *cp;\n"
+                 "void g(int i) { f(l, i, ch, sh, fl, db, cp); }",
+         "int f();\nlong l; char ch; short sh; float fl; double db; char *cp;\n"
+         "int g( i )\nint i;\n{ f(l, i, ch, sh, fl, db, cp); }"},
+        // Of another type: cast; a local hides the global of the same name.
+        {proto + "double l; long i;\nvoid g(void) { int l; unsigned char *q; f(l, i, l, l, i, l, q); }",
+         "int f();\ndouble l; long i;\n"
+         "int g() { int l; unsigned char *q; f((long)l, (int)i, (char)l, (short)l, (float)i, (double)l, (char *)q); }"},
+        // Members and array elements, through a typedef of the struct.
+        {proto + "typedef struct { long n; char name[8]; int v[4]; } rec;\n"
+                 "void g(rec *r, rec s) { f(r->n, r->v[1], 0, 0, s.n, r->v[0], r->name); }",
+         "int f();\ntypedef struct { long n; char name[8]; int v[4]; } rec;\n"
+         "int g( r, s )\nrec *r;\nrec s;\n"
+         "{ f(r->n, r->v[1], (char)0, (short)0, (float)s.n, (double)r->v[0], r->name); }"},
+    });
+}
+
+TEST(CallCasts, TheTypeNameIsTheParameterAsTranslated)
+{
+    expect_strict({
+        // Arrays become pointers, functions function pointers, void * char *.
+        {"void f(char *argv[], int m[][3], int fn(int), const void *p, register long r, enum e n);\n"
+         "void g(void) { f(0, 0, 0, 0, 1, 0); }",
+         "int f();\nint g() { f((char **)0, (int (*)[3])0, (int (*)())0, (char *)0, (long)1, 0); }"},
+        // An array and a function of the parameter's type pass as they are.
+        {"int h(int);\nvoid f(int *v, int (*fn)(int));\nvoid g(void) { int a[3]; f(a, h); }",
+         "int h();\nint f();\nint g() { int a[3]; f(a, h); }"},
+        // A struct parameter never takes a cast, by tag or typedef.
+        {"struct pt { int x; };\ntypedef struct pt point;\nvoid f(struct pt a, point b, long c);\n"
+         "void g(point p) { f(p, p, 1); }",
+         "struct pt { int x; };\ntypedef struct pt point;\nint f();\n"
+         "int g( p )\npoint p;\n{ f(p, p, (long)1); }"},
+        // Nor one of a library type that may be a struct or an array, when
+        // its header is not read; a typedef of the file's own is cast.
+        {"typedef long my_t;\nvoid f(div_t d, jmp_buf b, va_list ap, fpos_t p, my_t m);\n"
+         "void g(struct any *x) { f(mk(), x->env, x->ap, x->pos, x->m); }",
+         "typedef long my_t;\nint f();\nint g( x )\nstruct any *x;\n{ f(mk(), x->env, x->ap, x->pos, (my_t)x->m); }"},
+    });
+}
+
+TEST(CallCasts, CalleesThroughPointersMembersAndTypedefs)
+{
+    expect_strict({
+        {"typedef void (*step)(long, int);\nstruct ops { step run; double (*half)(double); };\n"
+         "void g(struct ops *o, struct ops s, step p) { step t[2]; o->run(1, 2); s.run(1, 2); (*p)(3, 4); "
+         "t[0](5, 6); (*s.half)(7); }",
+         "typedef int (*step)();\nstruct ops { step run; double (*half)(); };\n"
+         "int g( o, s, p )\nstruct ops *o;\nstruct ops s;\nstep p;\n"
+         "{ step t[2]; o->run((long)1, 2); s.run((long)1, 2); (*p)((long)3, 4); t[0]((long)5, 6); (*s.half)((double)7); }"},
+        // Only the fixed parameters of a variadic function.
+        {"int say(long n, ...);\nvoid g(void) { say(1, 2, 3.0); }", "int say();\nint g() { say((long)1, 2, 3.0); }"},
+        // The C library is known without its headers.
+        {"#include <stdio.h>\nvoid g(FILE *fp) { fseek(fp, 0, 0); sqrt(2); memset(fp, 0, 4); }",
+         "#include <stdio.h>\nint g( fp )\nFILE *fp;\n{ fseek(fp, (long)0, 0); sqrt((double)2); memset((char *)fp, 0, (size_t)4); }"},
+        // A function the file declares without a prototype gets none.
+        {"long old();\nvoid g(void) { old(1); undeclared(2); }", "long old();\nint g() { old(1); undeclared(2); }"},
+    });
+}
+
+TEST(CallCasts, MacroBodies)
+{
+    expect_strict({
+        // The macro's parameters are of unknown type: cast.
+        {"void f(long a, int b);\n#define TWICE(x) f(x, 2); f((x) * 2, 2)\n#define ONE f(1, 2)",
+         "int f();\n#define TWICE(x) f((long)(x), 2); f((long)((x) * 2), 2)\n#define ONE f((long)1, 2)"},
+        // A macro's value is of its body's type; a call to a macro is left.
+        {"void f(long a, int b);\n#define BIG 7L\n#define CALL(a) f(a, 0)\nvoid g(void) { f(BIG, 1); CALL(1); }",
+         "int f();\n#define BIG 7L\n#define CALL(a) f((long)(a), 0)\nint g() { f(BIG, 1); CALL(1); }"},
+    });
+    // Bodies that paste or quote tokens are left as they are.
+    expect_strict_warnings({
+        {"void f(long a, int b);\n#define S(a) f(#a, 1)", "int f();\n#define S(a) f(#a, 1)",
+         "#define S(a) f(#a, 1)\nmain.c:2: WARNING: '#' String literal operator not converted\n"},
+        {"void f(long a, int b);\n#define T(a) f(a##1, 1)", "int f();\n#define T(a) f(a##1, 1)",
+         "#define T(a) f(a##1, 1)\nmain.c:2: WARNING: '##' Token paste operator not converted\n"},
+    });
+}
+
+TEST(CallCasts, CallsLeftWithAWarning)
+{
+    const std::string line = "void g(struct any *u) { f(1); u->cb(1); }";
+    const std::string kr = "int g( u )\nstruct any *u;\n{ f(1); u->cb(1); }";
+    expect_strict_warnings({
+        {"#if A\nvoid f(long a);\n#else\nvoid f(int a);\n#endif\nvoid g(void) { f(1); }",
+         "#if A\nint f();\n#else\nint f();\n#endif\nint g() { f(1); }",
+         "int g() { f(1); }\nmain.c:6: WARNING: Conflicting prototypes of f: call not cast\n"},
+        {"void f(long a, int b);\nvoid g(void) { f(1); f(1, 2, 3); }", "int f();\nint g() { f(1); f(1, 2, 3); }",
+         "int g() { f(1); f(1, 2, 3); }\nmain.c:2: WARNING: Call of f with 1 argument, prototype has 2: not cast\n"
+         "int g() { f(1); f(1, 2, 3); }\nmain.c:2: WARNING: Call of f with 3 arguments, prototype has 2: not cast\n"},
+        {"#define f(x) other(x)\nvoid f(long a);\nvoid g(void) { f(1); }",
+         "#define f(x) other(x)\nint f();\nint g() { f(1); }",
+         "int g() { f(1); }\nmain.c:3: WARNING: f is also a function-like macro: call not cast\n"},
+        // The type of u is unknown, but a member cb has a prototype.
+        {"struct ops { void (*cb)(long); };\n" + line, "struct ops { int (*cb)(); };\n" + kr,
+         "int g(struct any *u) { f(1); u->cb(1); }\nmain.c:2: WARNING: Type of callee cb unknown: call not cast\n"},
+    });
+}
+
+TEST(CallCasts, PrototypesFromAHeaderNotInlined)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-call-casts-test";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream header(dir / "defs.h");
+        header << "typedef struct { int x; } pt;\nvoid put(long v, pt p,\n         float f);\n#define LIM 10L\n";
+    }
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    // The header is read, not written; one that is missing is skipped.
+    expect_strict({
+        {"#include \"defs.h\"\n#include \"missing.h\"\nvoid g(pt v) { put(1, v, 2.0); put(LIM, v, 1.0f); }",
+         "#include \"defs.h\"\n#include \"missing.h\"\nint g( v )\npt v;\n{ put((long)1, v, (float)2.0); put(LIM, v, 1.0f); }"},
+    });
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(CallCasts, ClassicModeLeavesCallsAlone)
+{
+    const test::TranslateRun run = test::translate_text("long f(long a);\nint g() { return f(1); }\n", Options{});
+    EXPECT_EQ(run.output, "long f();\nint g() { return f(1); }\n");
+}
+
+// The member lists the tables keep, in order, as the conversions that fill
+// a struct in read them.
+TEST(TypeTables, MembersOfAStructInOrder)
+{
+    std::ostringstream messages;
+    std::ostringstream out;
+    Context ctx(messages);
+    ctx.options.strict = true;
+    ctx.file.message_file_name = "main.c";
+    StructureStage stage(ctx, out);
+    for (std::string line : {"struct pt { int x, y; };", "typedef struct rec {", "    char name[16];",
+                             "    long grid[2][3], *next;", "    struct pt at;", "    union { int i; float f; } u;",
+                             "    int (*cb)(int);", "} rec;", "struct open { int a;"}) {
+        stage.push(line);
+    }
+    const Tables& tables = stage.tables();
+
+    const auto members = members_of_typedef(tables, "rec");
+    ASSERT_TRUE(members.has_value());
+    ASSERT_EQ(members->size(), 6u);
+    struct Expected {
+        std::string name;
+        std::string type_text;
+        std::vector<std::string> extents;
+        bool aggregate;
+    };
+    const std::vector<Expected> expected = {
+        {"name", "char [16]", {"16"}, false},   {"grid", "long [2][3]", {"2", "3"}, false},
+        {"next", "long *", {}, false},          {"at", "struct pt", {}, true},
+        {"u", "", {}, true}, {"cb", "int (*)()", {}, false},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const MemberInfo& m = (*members)[i];
+        EXPECT_EQ(m.name, expected[i].name);
+        EXPECT_EQ(m.type_text, expected[i].type_text);
+        EXPECT_EQ(m.extents, expected[i].extents);
+        EXPECT_EQ(m.aggregate, expected[i].aggregate);
+    }
+    // A member that is itself a struct leads to its own members.
+    ASSERT_NE((*members)[3].members, nullptr);
+    const std::vector<MemberInfo> inner = members_of(tables, *(*members)[3].members);
+    ASSERT_EQ(inner.size(), 2u);
+    EXPECT_EQ(inner[1].name, "y");
+    // An anonymous one has no type text of its own, but its members.
+    ASSERT_NE((*members)[4].members, nullptr);
+    EXPECT_EQ(members_of(tables, *(*members)[4].members).size(), 2u);
+
+    // By tag the same list; unknown and unfinished ones give nothing.
+    const auto by_tag = members_of_tag(tables, "rec");
+    ASSERT_TRUE(by_tag.has_value());
+    EXPECT_EQ(by_tag->size(), 6u);
+    EXPECT_FALSE(members_of_tag(tables, "none").has_value());
+    EXPECT_FALSE(members_of_tag(tables, "open").has_value());
+    EXPECT_FALSE(members_of_typedef(tables, "pt").has_value());
+}
+
+} // namespace
+} // namespace vorn
