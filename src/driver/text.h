@@ -40,6 +40,19 @@ constexpr bool is_white(char c)
     return (char_classes[static_cast<unsigned char>(c)] & white_class) != 0;
 }
 
+// The value of a digit of a literal in any base up to 16, either case; 99
+// for any other character, so that `digit_value(c) < base` tells a digit.
+inline int digit_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
 // Inserts `text` in front of position `pos` (pos == line.size() appends).
 void insert_text(std::string& line, std::size_t pos, std::string_view text);
 

@@ -56,17 +56,6 @@ bool is_integer_suffix(std::string_view s)
     return s.empty() || s == "l" || s == "L" || s == "ll" || s == "LL";
 }
 
-int digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 // The value of a decimal, octal or hexadecimal literal with an optional sign
 // and suffix; nothing when `text` is not one or its value does not fit.
 std::optional<long long> integer_literal_value(std::string_view text)

@@ -9,6 +9,7 @@
 
 #include <climits>
 
+#include "driver/text.h"
 #include "structure/declared_types.h"
 #include "structure/tokens.h"
 
@@ -524,17 +525,6 @@ std::optional<Type> Typer::primary(std::size_t& pos, std::size_t depth)
         return t;
     }
     return fail();
-}
-
-int digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
 }
 
 std::optional<Type> floating_literal(std::string_view text)

@@ -50,17 +50,6 @@ Value next_value(Value value)
     return value;
 }
 
-int digit_value(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 99;
-}
-
 bool is_integer_suffix(std::string_view s)
 {
     for (char c : s) {
