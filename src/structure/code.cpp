@@ -19,26 +19,28 @@ Code::Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t firs
     : buffer(buffer), all(all), index(storage.index), partners(storage.partners)
 {
     std::vector<std::size_t>& positions = storage.index;
-    positions.clear();
-    for (std::size_t i = first; i <= last && i < all.size(); ++i) {
-        const TokenKind k = all[i].kind;
-        if (k != TokenKind::Comment && k != TokenKind::Directive)
-            positions.push_back(i);
-    }
     std::vector<std::size_t>& pairs = storage.partners;
-    pairs.assign(positions.size(), no_position);
     std::vector<std::size_t>& open = storage.open;
+    positions.clear();
+    pairs.clear();
     open.clear();
-    for (std::size_t pos = 0; pos < positions.size(); ++pos) {
-        if (kind(pos) != TokenKind::Punctuator || text(pos).size() != 1)
+    const std::size_t stop = last < all.size() ? last + 1 : all.size();
+    for (std::size_t i = first; i < stop; ++i) {
+        const Token& t = all[i];
+        if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive)
             continue;
-        const char c = text(pos)[0];
+        const std::size_t pos = positions.size();
+        positions.push_back(i);
+        pairs.push_back(no_position);
+        if (t.kind != TokenKind::Punctuator || t.end - t.begin != 1)
+            continue;
+        const char c = t.lead;
         if (closer_of(c) != '\0') {
             open.push_back(pos);
         } else if (c == ')' || c == ']' || c == '}') {
             if (open.empty())
                 continue;
-            if (closer_of(text(open.back())[0]) != c) {
+            if (closer_of(all[positions[open.back()]].lead) != c) {
                 open.clear(); // mismatched: nothing before pairs any more
                 continue;
             }

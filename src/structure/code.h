@@ -39,8 +39,15 @@ public:
     bool is_identifier(std::size_t pos) const { return pos < size() && kind(pos) == TokenKind::Identifier; }
     bool is_punctuator(std::size_t pos, char c) const
     {
-        return pos < size() && kind(pos) == TokenKind::Punctuator && text(pos).size() == 1 && text(pos)[0] == c;
+        if (pos >= size())
+            return false;
+        const Token& t = token(pos);
+        return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && t.lead == c;
     }
+    // The keyword at `pos` (structure/words.h), 0 for any other token.
+    KeywordId keyword(std::size_t pos) const { return token(pos).keyword; }
+    // What the word at `pos` is to a declaration; Word::Other for a token that is no keyword.
+    Word word(std::size_t pos) const { return word_of(token(pos).keyword); }
     // The bracket that closes or opens the one at `pos`, or no_position.
     std::size_t partner(std::size_t pos) const { return partners[pos]; }
 

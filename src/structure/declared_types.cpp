@@ -120,7 +120,7 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
             continue;
         }
         const std::string_view text = code.text(pos);
-        switch (classify_word(text)) {
+        switch (code.word(pos)) {
         case Word::Type:
             type_words.push_back(text);
             ++pos;
@@ -128,12 +128,12 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
         case Word::Tag:
             tag_word = text;
             ++pos;
-            while (code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Attribute) {
+            while (code.is_identifier(pos) && code.word(pos) == Word::Attribute) {
                 ++pos;
                 if (code.is_punctuator(pos, '(') && !skip_group(code, pos, end))
                     break;
             }
-            if (pos < end && code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Other)
+            if (pos < end && code.is_identifier(pos) && code.word(pos) == Word::Other)
                 tag = code.text(pos++);
             continue;
         case Word::Attribute:
@@ -530,7 +530,7 @@ void DeclaredTypes::opened(const Code& code, const Piece& piece, const Declarati
         for (std::size_t pos = d.first; pos < code.size(); ++pos) {
             if (code.is(pos, "struct") || code.is(pos, "union")) {
                 is_union = code.is(pos, "union");
-                if (code.is_identifier(pos + 1) && classify_word(code.text(pos + 1)) == Word::Other)
+                if (code.is_identifier(pos + 1) && code.word(pos + 1) == Word::Other)
                     tag = code.text(pos + 1);
             }
         }

@@ -99,6 +99,24 @@ std::size_t end_of_number(std::string_view text, std::size_t pos)
     return i;
 }
 
+// The token of `kind` that spans [begin, end) of `text`, which is line
+// `line` from column `offset` on.
+Token token_at(std::string_view text, TokenKind kind, std::size_t line, std::size_t offset, std::size_t begin,
+               std::size_t end, bool continues, bool continued)
+{
+    Token t;
+    t.kind = kind;
+    t.continues = continues;
+    t.continued = continued;
+    t.line = line;
+    t.begin = offset + begin;
+    t.end = offset + end;
+    t.lead = begin < end ? text[begin] : '\0';
+    if (kind == TokenKind::Identifier)
+        t.keyword = keyword_id(text.substr(begin, end - begin));
+    return t;
+}
+
 // Sweeps `text` from `pos` as code, handing each token to `emit(kind,
 // begin, end, continues)`; returns what is open at the end.
 template <typename Emit>
@@ -161,7 +179,7 @@ void directive_line(std::string_view text, std::size_t line, bool continued, Lex
                     std::vector<Token>& out)
 {
     const bool continues = !text.empty() && text.back() == '\\';
-    out.push_back(Token{TokenKind::Directive, continues, continued, line, 0, text.size()});
+    out.push_back(token_at(text, TokenKind::Directive, line, 0, 0, text.size(), continues, continued));
     if (continues) {
         state = LexState::InDirective;
         return;
@@ -186,7 +204,7 @@ bool starts_directive(std::string_view text)
 void tokenize_line(std::string_view text, std::size_t line, LexState& state, std::vector<Token>& out)
 {
     auto emit = [&](TokenKind kind, std::size_t begin, std::size_t end, bool continues) {
-        out.push_back(Token{kind, continues, false, line, begin, end});
+        out.push_back(token_at(text, kind, line, 0, begin, end, continues, false));
     };
     std::size_t pos = 0;
     switch (state) {
@@ -196,10 +214,10 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
     case LexState::InBlockComment: {
         const std::size_t close = text.find("*/");
         if (close == std::string_view::npos) {
-            out.push_back(Token{TokenKind::Comment, true, true, line, 0, text.size()});
+            out.push_back(token_at(text, TokenKind::Comment, line, 0, 0, text.size(), true, true));
             return;
         }
-        out.push_back(Token{TokenKind::Comment, false, true, line, 0, close + 2});
+        out.push_back(token_at(text, TokenKind::Comment, line, 0, 0, close + 2, false, true));
         pos = close + 2;
         break;
     }
@@ -207,8 +225,8 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
     case LexState::InCharConstant: {
         const bool string = state == LexState::InString;
         const LiteralEnd lit = scan_literal(text, 0, string ? '"' : '\'');
-        out.push_back(Token{string ? TokenKind::String : TokenKind::CharConstant, lit.continues, true, line, 0,
-                            lit.end});
+        out.push_back(token_at(text, string ? TokenKind::String : TokenKind::CharConstant, line, 0, 0, lit.end,
+                               lit.continues, true));
         if (lit.continues)
             return;
         pos = lit.end;
@@ -227,7 +245,7 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
 LexState tokenize_code(std::string_view text, std::size_t line, std::size_t offset, std::vector<Token>& out)
 {
     return sweep_code(text, 0, [&](TokenKind kind, std::size_t begin, std::size_t end, bool continues) {
-        out.push_back(Token{kind, continues, false, line, offset + begin, offset + end});
+        out.push_back(token_at(text, kind, line, offset, begin, end, continues, false));
     });
 }
 
