@@ -16,22 +16,26 @@ char closer_of(char c)
 
 Code::Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t first, std::size_t last,
            CodeStorage& storage)
-    : buffer(buffer), all(all), index(storage.index), partners(storage.partners)
+    : buffer(buffer), all(all)
 {
-    std::vector<std::size_t>& positions = storage.index;
-    std::vector<std::size_t>& pairs = storage.partners;
-    std::vector<std::size_t>& open = storage.open;
-    positions.clear();
-    pairs.clear();
-    open.clear();
     const std::size_t stop = last < all.size() ? last + 1 : all.size();
+    const std::size_t most = stop > first ? stop - first : 0;
+    if (storage.index.size() < most) {
+        storage.index.resize(most);
+        storage.partners.resize(most);
+    }
+    std::size_t* const positions = storage.index.data();
+    std::size_t* const pairs = storage.partners.data();
+    std::vector<std::size_t>& open = storage.open;
+    open.clear();
+    std::size_t n = 0;
     for (std::size_t i = first; i < stop; ++i) {
         const Token& t = all[i];
         if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive)
             continue;
-        const std::size_t pos = positions.size();
-        positions.push_back(i);
-        pairs.push_back(no_position);
+        const std::size_t pos = n++;
+        positions[pos] = i;
+        pairs[pos] = no_position;
         if (t.kind != TokenKind::Punctuator || t.end - t.begin != 1)
             continue;
         const char c = t.lead;
@@ -49,6 +53,9 @@ Code::Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t firs
             open.pop_back();
         }
     }
+    index = positions;
+    partners = pairs;
+    count = n;
 }
 
 bool Code::directive_between(std::size_t from, std::size_t to) const

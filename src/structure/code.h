@@ -14,7 +14,8 @@ namespace vorn {
 inline constexpr std::size_t no_position = static_cast<std::size_t>(-1);
 
 // The vectors a Code fills, kept by their owner from one construct to the
-// next so that reading one allocates nothing.
+// next so that reading one allocates nothing. They only grow: a Code uses
+// as much of them as it needs.
 struct CodeStorage {
     std::vector<std::size_t> index;
     std::vector<std::size_t> partners;
@@ -27,7 +28,7 @@ public:
     Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t first, std::size_t last,
          CodeStorage& storage);
 
-    std::size_t size() const { return index.size(); }
+    std::size_t size() const { return count; }
     const Token& token(std::size_t pos) const { return all[index[pos]]; }
     // Where the token at `pos` stands in the vector of all tokens.
     std::size_t all_index(std::size_t pos) const { return index[pos]; }
@@ -59,8 +60,9 @@ public:
 
 private:
     const std::vector<Token>& all;
-    const std::vector<std::size_t>& index;
-    const std::vector<std::size_t>& partners;
+    const std::size_t* index = nullptr;    // the position of each code token in `all`
+    const std::size_t* partners = nullptr; // the partner of each bracket, no_position for none
+    std::size_t count = 0;                 // code tokens
 };
 
 } // namespace vorn
