@@ -99,28 +99,40 @@ std::size_t end_of_number(std::string_view text, std::size_t pos)
     return i;
 }
 
-// The token of `kind` that spans [begin, end) of `text`, which is line
-// `line` from column `offset` on.
-Token token_at(std::string_view text, TokenKind kind, std::size_t line, std::size_t offset, std::size_t begin,
-               std::size_t end, bool continues, bool continued)
+// Appends the token of `kind` that spans [begin, end) of `text`, which is
+// line `line` from column `offset` on. It is made where it stays.
+void append_token(std::vector<Token>& out, std::string_view text, TokenKind kind, std::size_t line,
+                  std::size_t offset, std::size_t begin, std::size_t end, bool continues, bool continued)
 {
-    Token t;
+    Token& t = out.emplace_back();
     t.kind = kind;
     t.continues = continues;
     t.continued = continued;
+    t.lead = begin < end ? text[begin] : '\0';
+    t.keyword = kind == TokenKind::Identifier ? keyword_id(text.substr(begin, end - begin)) : 0;
     t.line = line;
     t.begin = offset + begin;
     t.end = offset + end;
-    t.lead = begin < end ? text[begin] : '\0';
-    if (kind == TokenKind::Identifier)
-        t.keyword = keyword_id(text.substr(begin, end - begin));
-    return t;
 }
 
-// Sweeps `text` from `pos` as code, handing each token to `emit(kind,
-// begin, end, continues)`; returns what is open at the end.
-template <typename Emit>
-LexState sweep_code(std::string_view text, std::size_t pos, Emit emit)
+// Where the tokens of a sweep go: into `out`, or nowhere for a sweep that
+// only wants to know what is open at the end; they come from line `line`,
+// columns counted from `offset`.
+struct TokenSink {
+    std::vector<Token>* out;
+    std::size_t line;
+    std::size_t offset;
+
+    void emit(std::string_view text, TokenKind kind, std::size_t begin, std::size_t end, bool continues) const
+    {
+        if (out != nullptr)
+            append_token(*out, text, kind, line, offset, begin, end, continues, false);
+    }
+};
+
+// Sweeps `text` from `pos` as code, handing each token to `sink`; returns
+// what is open at the end.
+LexState sweep_code(std::string_view text, std::size_t pos, const TokenSink& sink)
 {
     const std::size_t n = text.size();
     std::size_t i = pos;
@@ -135,38 +147,38 @@ LexState sweep_code(std::string_view text, std::size_t pos, Emit emit)
                 ++j;
             if (j < n && (text[j] == '"' || text[j] == '\'') && is_literal_prefix(text.substr(i, j - i))) {
                 const LiteralEnd lit = scan_literal(text, j + 1, text[j]);
-                emit(text[j] == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
+                sink.emit(text, text[j] == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
                 if (lit.continues)
                     return text[j] == '"' ? LexState::InString : LexState::InCharConstant;
                 i = lit.end;
             } else {
-                emit(TokenKind::Identifier, i, j, false);
+                sink.emit(text, TokenKind::Identifier, i, j, false);
                 i = j;
             }
         } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
             const std::size_t close = text.find("*/", i + 2);
             if (close == std::string_view::npos) {
-                emit(TokenKind::Comment, i, n, true);
+                sink.emit(text, TokenKind::Comment, i, n, true);
                 return LexState::InBlockComment;
             }
-            emit(TokenKind::Comment, i, close + 2, false);
+            sink.emit(text, TokenKind::Comment, i, close + 2, false);
             i = close + 2;
         } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-            emit(TokenKind::Comment, i, n, false);
+            sink.emit(text, TokenKind::Comment, i, n, false);
             return LexState::Code;
         } else if (c == '"' || c == '\'') {
             const LiteralEnd lit = scan_literal(text, i + 1, c);
-            emit(c == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
+            sink.emit(text, c == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
             if (lit.continues)
                 return c == '"' ? LexState::InString : LexState::InCharConstant;
             i = lit.end;
         } else if (cls == CharClass::Digit || (c == '.' && i + 1 < n && is_digit(text[i + 1]))) {
             const std::size_t j = end_of_number(text, i);
-            emit(TokenKind::Number, i, j, false);
+            sink.emit(text, TokenKind::Number, i, j, false);
             i = j;
         } else {
             const std::size_t length = punctuator_length(text, i);
-            emit(TokenKind::Punctuator, i, i + length, false);
+            sink.emit(text, TokenKind::Punctuator, i, i + length, false);
             i += length;
         }
     }
@@ -179,14 +191,14 @@ void directive_line(std::string_view text, std::size_t line, bool continued, Lex
                     std::vector<Token>& out)
 {
     const bool continues = !text.empty() && text.back() == '\\';
-    out.push_back(token_at(text, TokenKind::Directive, line, 0, 0, text.size(), continues, continued));
+    append_token(out, text, TokenKind::Directive, line, 0, 0, text.size(), continues, continued);
     if (continues) {
         state = LexState::InDirective;
         return;
     }
     state = LexState::Code;
     if (text.find("/*") != std::string_view::npos) {
-        if (sweep_code(text, 0, [](TokenKind, std::size_t, std::size_t, bool) {}) == LexState::InBlockComment)
+        if (sweep_code(text, 0, TokenSink{nullptr, line, 0}) == LexState::InBlockComment)
             state = LexState::InBlockComment;
     }
 }
@@ -203,9 +215,6 @@ bool starts_directive(std::string_view text)
 
 void tokenize_line(std::string_view text, std::size_t line, LexState& state, std::vector<Token>& out)
 {
-    auto emit = [&](TokenKind kind, std::size_t begin, std::size_t end, bool continues) {
-        out.push_back(token_at(text, kind, line, 0, begin, end, continues, false));
-    };
     std::size_t pos = 0;
     switch (state) {
     case LexState::InDirective:
@@ -214,10 +223,10 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
     case LexState::InBlockComment: {
         const std::size_t close = text.find("*/");
         if (close == std::string_view::npos) {
-            out.push_back(token_at(text, TokenKind::Comment, line, 0, 0, text.size(), true, true));
+            append_token(out, text, TokenKind::Comment, line, 0, 0, text.size(), true, true);
             return;
         }
-        out.push_back(token_at(text, TokenKind::Comment, line, 0, 0, close + 2, false, true));
+        append_token(out, text, TokenKind::Comment, line, 0, 0, close + 2, false, true);
         pos = close + 2;
         break;
     }
@@ -225,8 +234,8 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
     case LexState::InCharConstant: {
         const bool string = state == LexState::InString;
         const LiteralEnd lit = scan_literal(text, 0, string ? '"' : '\'');
-        out.push_back(token_at(text, string ? TokenKind::String : TokenKind::CharConstant, line, 0, 0, lit.end,
-                               lit.continues, true));
+        append_token(out, text, string ? TokenKind::String : TokenKind::CharConstant, line, 0, 0, lit.end,
+                     lit.continues, true);
         if (lit.continues)
             return;
         pos = lit.end;
@@ -239,14 +248,12 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
         }
         break;
     }
-    state = sweep_code(text, pos, emit);
+    state = sweep_code(text, pos, TokenSink{&out, line, 0});
 }
 
 LexState tokenize_code(std::string_view text, std::size_t line, std::size_t offset, std::vector<Token>& out)
 {
-    return sweep_code(text, 0, [&](TokenKind kind, std::size_t begin, std::size_t end, bool continues) {
-        out.push_back(token_at(text, kind, line, offset, begin, end, continues, false));
-    });
+    return sweep_code(text, 0, TokenSink{&out, line, offset});
 }
 
 } // namespace vorn
