@@ -73,8 +73,9 @@ void Parser::specifiers(std::size_t& pos, Declaration& d) const
         const std::string_view text = code.text(pos);
         switch (code.word(pos)) {
         case Word::Storage:
-            d.is_typedef = d.is_typedef || text == "typedef";
-            d.static_or_extern = d.static_or_extern || text == "static" || text == "extern";
+            d.is_typedef = d.is_typedef || code.keyword(pos) == keyword("typedef");
+            d.static_or_extern = d.static_or_extern || code.keyword(pos) == keyword("static")
+                                 || code.keyword(pos) == keyword("extern");
             ++pos;
             continue;
         case Word::FunctionSpec:
@@ -298,7 +299,7 @@ bool is_float_alone(const Code& code, std::size_t from, std::size_t to)
     bool seen_float = false;
     for (std::size_t pos = from; pos < to; ++pos) {
         const Word w = code.word(pos);
-        if (w == Word::Type && code.is(pos, "float"))
+        if (code.keyword(pos) == keyword("float"))
             seen_float = true;
         else if (w == Word::Type || w == Word::Tag)
             return false;
@@ -347,13 +348,15 @@ std::vector<Range> list_items(const Code& code, const ParameterList& list)
 
 bool is_identifier_list(const Code& code, const Tables& tables, const ParameterList& list)
 {
-    const std::vector<Range> items = list_items(code, list);
-    if (items.empty())
+    // The items as list_items cuts them, each to be one such name: a name
+    // then a "," or the ")".
+    if (list.close == list.open + 1)
         return false;
-    for (const Range& item : items) {
-        if (item.end != item.first + 1 || !code.is_identifier(item.first)
-            || code.word(item.first) != Word::Other || tables.is_typedef(code.text(item.first)))
+    for (std::size_t pos = list.open + 1; pos < list.close; pos += 2) {
+        if (!code.is_identifier(pos) || code.word(pos) != Word::Other || tables.is_typedef(code.text(pos)))
             return false;
+        if (pos + 1 != list.close && (!code.is_punctuator(pos + 1, ',') || pos + 2 == list.close))
+            return false; // more than a name, or nothing after the last ","
     }
     return true;
 }

@@ -113,5 +113,34 @@ TEST(Tokens, CodeTokensOfADefineBody)
     EXPECT_EQ(line.substr(tokens[12].begin), "/* x");
 }
 
+// Each identifier knows the keyword it is, found as a search of the whole
+// table would find it; every token knows its first character.
+TEST(Tokens, KnowTheirKeywordAndFirstCharacter)
+{
+    std::string line;
+    for (const KnownWord& w : known_words)
+        line.append(w.text).append(" ").append(w.text).append("x _").append(w.text).append(" ");
+    line += "Int in inlin __inline_ x 1.5 \"if\" 'a' ->;";
+    LexState state = LexState::Code;
+    std::vector<Token> tokens;
+    tokenize_line(line, 0, state, tokens);
+    ASSERT_GT(tokens.size(), known_words.size() * 3);
+    for (const Token& t : tokens) {
+        const std::string_view text = std::string_view(line).substr(t.begin, t.end - t.begin);
+        SCOPED_TRACE(std::string(text));
+        KeywordId expected = 0;
+        for (std::size_t i = 0; i < known_words.size() && t.kind == TokenKind::Identifier; ++i) {
+            if (known_words[i].text == text)
+                expected = static_cast<KeywordId>(i + 1);
+        }
+        EXPECT_EQ(t.keyword, expected);
+        EXPECT_EQ(classify_word(text), word_of(expected));
+        EXPECT_EQ(t.lead, text.front());
+    }
+    EXPECT_EQ(keyword("typedef"), keyword_id("typedef"));
+    EXPECT_EQ(classify_word("struct"), Word::Tag);
+    EXPECT_EQ(classify_word(""), Word::Other);
+}
+
 } // namespace
 } // namespace vorn
