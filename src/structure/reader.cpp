@@ -300,9 +300,12 @@ BraceKind DeclarationReader::kind_of_brace(const Buffer& buffer, std::size_t bra
 void DeclarationReader::directive(std::string_view text, std::size_t line, PieceSink& sink)
 {
     const std::string_view name = directive_name(text);
-    if (name == "if" || name == "ifdef" || name == "ifndef" || name == "else" || name == "elif" || name == "endif")
+    const bool opens = name == "if" || name == "ifdef" || name == "ifndef";
+    const bool turns = !opens && (name == "else" || name == "elif");
+    const bool closes = !opens && !turns && name == "endif";
+    if (opens || turns || closes)
         ++conditional_count;
-    if (name == "if" || name == "ifdef" || name == "ifndef") {
+    if (opens) {
         if (conditionals.size() >= max_conditionals) {
             ++untracked_conditionals;
             return;
@@ -312,7 +315,7 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
         c.nest_at_if = nest;
         c.enum_nest_at_if = enum_nest;
         conditionals.push_back(std::move(c));
-    } else if (name == "else" || name == "elif") {
+    } else if (turns) {
         if (untracked_conditionals > 0 || conditionals.empty())
             return;
         Conditional& c = conditionals.back();
@@ -325,7 +328,7 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
         braces = c.at_if;
         nest = c.nest_at_if;
         enum_nest = c.enum_nest_at_if;
-    } else if (name == "endif") {
+    } else if (closes) {
         if (untracked_conditionals > 0) {
             --untracked_conditionals;
             return;
