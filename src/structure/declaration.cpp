@@ -234,27 +234,46 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
     return true;
 }
 
-// The declarators and how they end.
-void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
+// The declarator `used` of `d`, empty, in the room of one read before
+// when there is one: a declaration read into an old one allocates nothing
+// its predecessor did not.
+Declarator& fresh_declarator(Declaration& d, std::size_t used)
+{
+    if (used == d.declarators.size())
+        return d.declarators.emplace_back();
+    Declarator& dr = d.declarators[used];
+    std::vector<ParameterList> lists = std::move(dr.lists);
+    std::vector<DeclaratorStep> steps = std::move(dr.steps);
+    dr = Declarator{};
+    lists.clear();
+    steps.clear();
+    dr.lists = std::move(lists);
+    dr.steps = std::move(steps);
+    return dr;
+}
+
+// The declarators and how they end; returns how many of d.declarators it
+// filled.
+std::size_t read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
 {
     const bool abstract = form == Form::Parameter || form == Form::TypeName;
     if (form == Form::Declarators && p.code.is_punctuator(pos, ','))
         ++pos;
+    std::size_t used = 0;
     for (;;) {
-        Declarator dr;
+        Declarator& dr = fresh_declarator(d, used);
         dr.first = pos;
         if (!p.declarator(pos, dr, abstract, 0)) {
             d.ending = Ending::Unexpected;
             d.end = pos;
-            return;
+            return used;
         }
         dr.end = pos;
-        if (form == Form::Full && d.declarators.empty() && dr.own != no_position && pos < p.end
+        if (form == Form::Full && used == 0 && dr.own != no_position && pos < p.end
             && is_identifier_list(p.code, p.tables, dr.lists[dr.own]) && starts_declaration(p.code, p.tables, pos)) {
-            d.declarators.push_back(std::move(dr));
             d.ending = Ending::KrParameters;
             d.end = pos;
-            return;
+            return used + 1;
         }
         // Attributes and attribute macros after the declarator.
         while (pos < p.end && p.code.is_identifier(pos)) {
@@ -265,7 +284,7 @@ void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
             if (p.code.is_punctuator(pos, '(') && !p.skip_group(pos)) {
                 d.ending = Ending::Unexpected;
                 d.end = pos;
-                return;
+                return used;
             }
         }
         if (p.code.is_punctuator(pos, ':') && pos < p.end)
@@ -276,11 +295,11 @@ void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
             pos = p.skip_expression(pos + 1, true);
             dr.initializer.end = pos;
         }
-        d.declarators.push_back(std::move(dr));
+        ++used;
         d.end = pos;
         if (pos >= p.end) {
             d.ending = Ending::None;
-            return;
+            return used;
         }
         if (p.code.is_punctuator(pos, ',') && !abstract) {
             ++pos;
@@ -289,7 +308,7 @@ void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
         d.ending = p.code.is_punctuator(pos, ';')   ? Ending::Semicolon
                    : p.code.is_punctuator(pos, '{') ? Ending::Brace
                                                     : Ending::Unexpected;
-        return;
+        return used;
     }
 }
 
@@ -309,21 +328,31 @@ bool is_float_alone(const Code& code, std::size_t from, std::size_t to)
 
 } // namespace
 
-Declaration read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form)
+void read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form,
+                      Declaration& d)
 {
+    std::vector<Declarator> declarators = std::move(d.declarators);
+    d = Declaration{};
+    d.declarators = std::move(declarators);
     Parser parser(code, tables, std::min(to, code.size()));
-    Declaration d;
     d.first = from;
     std::size_t pos = from;
     if (form != Form::Declarators)
         parser.specifiers(pos, d);
     d.specifiers_end = pos;
     d.float_type = is_float_alone(code, from, pos);
-    if (form == Form::TypeName && pos == parser.end) {
+    std::size_t used = 0;
+    if (form == Form::TypeName && pos == parser.end)
         d.end = pos; // the type alone: "(int)"
-        return d;
-    }
-    read_declarators(parser, d, pos, form);
+    else
+        used = read_declarators(parser, d, pos, form);
+    d.declarators.resize(used);
+}
+
+Declaration read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form)
+{
+    Declaration d;
+    read_declaration(code, tables, from, to, form, d);
     return d;
 }
 

@@ -85,6 +85,9 @@ struct Declaration {
 
 // Reads the code positions [from, to) in the given form.
 Declaration read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form);
+// The same into `d`, whose room is used again.
+void read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form,
+                      Declaration& d);
 
 // The items of a parameter list, cut at its commas outside brackets; an
 // empty list has none.

@@ -417,7 +417,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
 const Declaration& Rewriter::read(const Code& code, std::size_t from, std::size_t to, Form form)
 {
     if (read_from != from || read_to != to || read_form != form) {
-        read_cache = read_declaration(code, tables, from, to, form);
+        read_declaration(code, tables, from, to, form, read_cache);
         read_from = from;
         read_to = to;
         read_form = form;
