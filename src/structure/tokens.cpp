@@ -5,6 +5,13 @@
 // inside a comment that opened on an earlier line starts nothing.
 #include "structure/tokens.h"
 
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "structure/chars.h"
 
 
@@ -45,6 +52,34 @@ std::size_t punctuator_length(std::string_view text, std::size_t pos)
     default:
         return 1;
     }
+}
+
+// Where the run of name characters (letters, digits, '_') that goes on at
+// `pos` ends. Most names are read sixteen characters at a time with SSE2,
+// which every x86-64 machine has, and the end of the line one at a time.
+std::size_t end_of_name(std::string_view text, std::size_t pos)
+{
+    const std::size_t n = text.size();
+#if defined(__SSE2__)
+    // Signed comparisons: a byte from 0x80 up is negative and so in no range.
+    const auto within = [](__m128i x, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    for (; pos + 16 <= n; pos += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+        // Setting bit 5 folds the capitals onto the small letters and nothing else onto them.
+        const __m128i letters = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+        const __m128i names = _mm_or_si128(_mm_or_si128(letters, within(v, '0', '9')),
+                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+        const auto others = ~static_cast<std::uint32_t>(_mm_movemask_epi8(names)) & 0xFFFFu;
+        if (others != 0)
+            return pos + static_cast<std::size_t>(std::countr_zero(others));
+    }
+#endif
+    while (pos < n && is_name_char(text[pos]))
+        ++pos;
+    return pos;
 }
 
 bool is_digit(char c)
@@ -142,9 +177,7 @@ LexState sweep_code(std::string_view text, std::size_t pos, const TokenSink& sin
         if (cls == CharClass::Blank) {
             ++i;
         } else if (cls == CharClass::Letter) {
-            std::size_t j = i + 1;
-            while (j < n && is_name_char(text[j]))
-                ++j;
+            const std::size_t j = end_of_name(text, i + 1);
             if (j < n && (text[j] == '"' || text[j] == '\'') && is_literal_prefix(text.substr(i, j - i))) {
                 const LiteralEnd lit = scan_literal(text, j + 1, text[j]);
                 sink.emit(text, text[j] == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);

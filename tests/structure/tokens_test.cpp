@@ -73,6 +73,10 @@ TEST(Tokens, CutsCodeIntoTokens)
         {{"char *s = \"open", "x;"}, " i:char p:* i:s p:= s:\"open | i:x p:;"}, // an unclosed literal ends with its line
         {{"s = \"go \\", "on\";"}, " i:s p:= s:\"go \\+ | <s:on\" p:;"},
         {{"a # b"}, " i:a p:# i:b"},
+        // Names that end just before, at and past sixteen characters, and at a byte from 0x80 up.
+        {{"abcdefghijklmnop;abcdefghijklmnopq+abcdefghijklmno$x_\xC3\xA9;"},
+         " i:abcdefghijklmnop p:; i:abcdefghijklmnopq p:+ i:abcdefghijklmno p:$ i:x_ p:\xC3 p:\xA9 p:;"},
+        {{"very_long_name_0123456789_ABCDEFGHIJ_z(x)"}, " i:very_long_name_0123456789_ABCDEFGHIJ_z p:( i:x p:)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lines.front());
