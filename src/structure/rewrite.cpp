@@ -17,9 +17,20 @@ namespace vorn {
 
 namespace {
 
-bool is_attribute_word(std::string_view word)
+// True when the identifier `t` is __declspec or a name that begins with
+// __attribute ("__attribute__", "__attribute_pure__").
+bool is_attribute_word(const Buffer& buffer, const Token& t)
 {
-    return word.starts_with("__attribute") || word == "__declspec";
+    switch (t.keyword) {
+    case keyword("__attribute__"):
+    case keyword("__attribute"):
+    case keyword("__declspec"):
+        return true;
+    case 0: // the keywords above are the only ones that begin so
+        return t.lead == '_' && t.end - t.begin > 11 && buffer.text(t).starts_with("__attribute");
+    default:
+        return false;
+    }
 }
 
 // What a piece holds that the rewrites look for; most pieces hold none of it.
@@ -148,7 +159,7 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             previous = token.kind;
             continue;
         }
-        attribute_next = token.kind == TokenKind::Identifier && token.lead == '_' && is_attribute_word(buffer.text(token));
+        attribute_next = token.kind == TokenKind::Identifier && is_attribute_word(buffer, token);
         if (token.kind == TokenKind::String) {
             if (++strings == 2 || previous == TokenKind::Identifier)
                 t.strings = true;
