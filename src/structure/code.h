@@ -33,12 +33,13 @@ public:
     // Where the token at `pos` stands in the vector of all tokens.
     std::size_t all_index(std::size_t pos) const { return index[pos]; }
     const std::vector<Token>& all_tokens() const { return all; }
-    std::string_view text(std::size_t pos) const { return buffer.text(token(pos)); }
+    [[gnu::always_inline]] std::string_view text(std::size_t pos) const { return buffer.text(token(pos)); }
     TokenKind kind(std::size_t pos) const { return token(pos).kind; }
 
     bool is(std::size_t pos, std::string_view word) const { return pos < size() && text(pos) == word; }
     bool is_identifier(std::size_t pos) const { return pos < size() && kind(pos) == TokenKind::Identifier; }
-    bool is_punctuator(std::size_t pos, char c) const
+    // Asked of nearly every token a rewrite looks at: always inlined.
+    [[gnu::always_inline]] bool is_punctuator(std::size_t pos, char c) const
     {
         if (pos >= size())
             return false;
