@@ -38,19 +38,27 @@ Code::Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t firs
         pairs[pos] = no_position;
         if (t.kind != TokenKind::Punctuator || t.end - t.begin != 1)
             continue;
-        const char c = t.lead;
-        if (closer_of(c) != '\0') {
+        switch (t.lead) {
+        case '(':
+        case '[':
+        case '{':
             open.push_back(pos);
-        } else if (c == ')' || c == ']' || c == '}') {
+            break;
+        case ')':
+        case ']':
+        case '}':
             if (open.empty())
-                continue;
-            if (closer_of(all[positions[open.back()]].lead) != c) {
+                break;
+            if (closer_of(all[positions[open.back()]].lead) != t.lead) {
                 open.clear(); // mismatched: nothing before pairs any more
-                continue;
+                break;
             }
             pairs[pos] = open.back();
             pairs[open.back()] = pos;
             open.pop_back();
+            break;
+        default:
+            break;
         }
     }
     index = positions;
