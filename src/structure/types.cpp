@@ -92,7 +92,12 @@ bool operator==(const Type& a, const Type& b)
 
 void TypeTables::add_typedef(std::string_view name, const Declared& declared)
 {
-    typedefs.at(name, text) = kept(declared, text);
+    bool fresh = false;
+    Declared& d = typedefs.at(name, text, &fresh);
+    if (!fresh && same_declaration(d, declared))
+        d.type.reset(); // a header read again: its text is kept already
+    else
+        d = kept(declared, text);
 }
 
 void TypeTables::add_global(std::string_view name, const Declared& declared, bool prototyped)
