@@ -310,7 +310,7 @@ Role role_of(const Code& code, const Tables& tables, const Piece& piece)
         return Role::Statement;
     if (!code.is_identifier(0))
         return Role::Statement;
-    const Word w = classify_word(code.text(0));
+    const Word w = code.word(0);
     if (w == Word::Statement)
         return Role::Statement;
     if (w == Word::Attribute)
@@ -666,7 +666,7 @@ AggregateRewrite::Held AggregateRewrite::read_held(const Construct& c, const Pie
         base = closed.shape;
     } else {
         for (std::size_t pos = 0; pos < d.specifiers_end; ++pos) {
-            if (!code.is_identifier(pos) || classify_word(code.text(pos)) != Word::Storage || code.is(pos, "auto"))
+            if (!code.is_identifier(pos) || code.word(pos) != Word::Storage || code.is(pos, "auto"))
                 continue;
             const MadeStatic* made = pos == 0 ? made_static_at(buffer, held.first) : nullptr;
             if (made == nullptr) {

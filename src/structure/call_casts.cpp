@@ -201,7 +201,7 @@ std::size_t CallCasts::callee_start(std::size_t last, std::size_t floor) const
             }
             return open; // "= (*fp)(x)"
         }
-        if (!code.is_identifier(pos) || classify_word(code.text(pos)) != Word::Other)
+        if (!code.is_identifier(pos) || code.word(pos) != Word::Other)
             return no_position;
         if (pos >= floor + 2 && (code.is_punctuator(pos - 1, '.') || code.is(pos - 1, "->"))) {
             pos -= 2;
@@ -218,7 +218,7 @@ std::string_view CallCasts::callee_name(std::size_t start, std::size_t open) con
     if (code.is_identifier(open - 1))
         return code.text(open - 1);
     for (std::size_t pos = open; pos-- > start;) {
-        if (code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Other)
+        if (code.is_identifier(pos) && code.word(pos) == Word::Other)
             return code.text(pos);
     }
     return {};

@@ -16,37 +16,54 @@ char closer_of(char c)
 
 Code::Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t first, std::size_t last,
            CodeStorage& storage)
-    : buffer(buffer), all(all), index(storage.index), partners(storage.partners)
+    : buffer(buffer), all(all)
 {
-    std::vector<std::size_t>& positions = storage.index;
-    positions.clear();
-    for (std::size_t i = first; i <= last && i < all.size(); ++i) {
-        const TokenKind k = all[i].kind;
-        if (k != TokenKind::Comment && k != TokenKind::Directive)
-            positions.push_back(i);
+    const std::size_t stop = last < all.size() ? last + 1 : all.size();
+    const std::size_t most = stop > first ? stop - first : 0;
+    if (storage.index.size() < most) {
+        storage.index.resize(most);
+        storage.partners.resize(most);
     }
-    std::vector<std::size_t>& pairs = storage.partners;
-    pairs.assign(positions.size(), no_position);
+    std::size_t* const positions = storage.index.data();
+    std::size_t* const pairs = storage.partners.data();
     std::vector<std::size_t>& open = storage.open;
     open.clear();
-    for (std::size_t pos = 0; pos < positions.size(); ++pos) {
-        if (kind(pos) != TokenKind::Punctuator || text(pos).size() != 1)
+    std::size_t n = 0;
+    for (std::size_t i = first; i < stop; ++i) {
+        const Token& t = all[i];
+        if (t.kind == TokenKind::Comment || t.kind == TokenKind::Directive)
             continue;
-        const char c = text(pos)[0];
-        if (closer_of(c) != '\0') {
+        const std::size_t pos = n++;
+        positions[pos] = i;
+        pairs[pos] = no_position;
+        if (t.kind != TokenKind::Punctuator || t.end - t.begin != 1)
+            continue;
+        switch (t.lead) {
+        case '(':
+        case '[':
+        case '{':
             open.push_back(pos);
-        } else if (c == ')' || c == ']' || c == '}') {
+            break;
+        case ')':
+        case ']':
+        case '}':
             if (open.empty())
-                continue;
-            if (closer_of(text(open.back())[0]) != c) {
+                break;
+            if (closer_of(all[positions[open.back()]].lead) != t.lead) {
                 open.clear(); // mismatched: nothing before pairs any more
-                continue;
+                break;
             }
             pairs[pos] = open.back();
             pairs[open.back()] = pos;
             open.pop_back();
+            break;
+        default:
+            break;
         }
     }
+    index = positions;
+    partners = pairs;
+    count = n;
 }
 
 bool Code::directive_between(std::size_t from, std::size_t to) const

@@ -14,7 +14,8 @@ namespace vorn {
 inline constexpr std::size_t no_position = static_cast<std::size_t>(-1);
 
 // The vectors a Code fills, kept by their owner from one construct to the
-// next so that reading one allocates nothing.
+// next so that reading one allocates nothing. They only grow: a Code uses
+// as much of them as it needs.
 struct CodeStorage {
     std::vector<std::size_t> index;
     std::vector<std::size_t> partners;
@@ -27,20 +28,28 @@ public:
     Code(const Buffer& buffer, const std::vector<Token>& all, std::size_t first, std::size_t last,
          CodeStorage& storage);
 
-    std::size_t size() const { return index.size(); }
+    std::size_t size() const { return count; }
     const Token& token(std::size_t pos) const { return all[index[pos]]; }
     // Where the token at `pos` stands in the vector of all tokens.
     std::size_t all_index(std::size_t pos) const { return index[pos]; }
     const std::vector<Token>& all_tokens() const { return all; }
-    std::string_view text(std::size_t pos) const { return buffer.text(token(pos)); }
+    [[gnu::always_inline]] std::string_view text(std::size_t pos) const { return buffer.text(token(pos)); }
     TokenKind kind(std::size_t pos) const { return token(pos).kind; }
 
     bool is(std::size_t pos, std::string_view word) const { return pos < size() && text(pos) == word; }
     bool is_identifier(std::size_t pos) const { return pos < size() && kind(pos) == TokenKind::Identifier; }
-    bool is_punctuator(std::size_t pos, char c) const
+    // Asked of nearly every token a rewrite looks at: always inlined.
+    [[gnu::always_inline]] bool is_punctuator(std::size_t pos, char c) const
     {
-        return pos < size() && kind(pos) == TokenKind::Punctuator && text(pos).size() == 1 && text(pos)[0] == c;
+        if (pos >= size())
+            return false;
+        const Token& t = token(pos);
+        return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && t.lead == c;
     }
+    // The keyword at `pos` (structure/words.h), 0 for any other token.
+    KeywordId keyword(std::size_t pos) const { return token(pos).keyword; }
+    // What the word at `pos` is to a declaration; Word::Other for a token that is no keyword.
+    Word word(std::size_t pos) const { return word_of(token(pos).keyword); }
     // The bracket that closes or opens the one at `pos`, or no_position.
     std::size_t partner(std::size_t pos) const { return partners[pos]; }
 
@@ -52,8 +61,9 @@ public:
 
 private:
     const std::vector<Token>& all;
-    const std::vector<std::size_t>& index;
-    const std::vector<std::size_t>& partners;
+    const std::size_t* index = nullptr;    // the position of each code token in `all`
+    const std::size_t* partners = nullptr; // the partner of each bracket, no_position for none
+    std::size_t count = 0;                 // code tokens
 };
 
 } // namespace vorn

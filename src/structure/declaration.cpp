@@ -14,55 +14,6 @@ namespace {
 
 constexpr std::size_t max_nesting = 200;
 
-struct KnownWord {
-    std::string_view text;
-    Word word;
-};
-
-// Sorted by first character, which classify_word indexes.
-constexpr std::array<KnownWord, 61> known_words = {{
-    {"_Alignas", Word::Attribute}, {"_Atomic", Word::Qualifier}, {"_Bool", Word::Type},
-    {"_Complex", Word::Type}, {"_Noreturn", Word::FunctionSpec}, {"__asm", Word::Attribute},
-    {"__asm__", Word::Attribute}, {"__attribute", Word::Attribute}, {"__attribute__", Word::Attribute},
-    {"__const", Word::Qualifier}, {"__declspec", Word::Attribute}, {"__extension__", Word::Qualifier},
-    {"__far", Word::Qualifier}, {"__inline", Word::FunctionSpec}, {"__inline__", Word::FunctionSpec},
-    {"__int128", Word::Type}, {"__near", Word::Qualifier}, {"__restrict", Word::Qualifier},
-    {"__restrict__", Word::Qualifier}, {"__signed__", Word::Type}, {"__typeof__", Word::Attribute},
-    {"__volatile", Word::Qualifier}, {"__volatile__", Word::Qualifier}, {"asm", Word::Attribute},
-    {"auto", Word::Storage}, {"break", Word::Statement}, {"case", Word::Statement},
-    {"char", Word::Type}, {"const", Word::Qualifier}, {"continue", Word::Statement},
-    {"default", Word::Statement}, {"do", Word::Statement}, {"double", Word::Type},
-    {"else", Word::Statement}, {"enum", Word::Tag}, {"extern", Word::Storage},
-    {"far", Word::Qualifier}, {"float", Word::Type}, {"for", Word::Statement},
-    {"goto", Word::Statement}, {"if", Word::Statement}, {"inline", Word::FunctionSpec},
-    {"int", Word::Type}, {"long", Word::Type}, {"near", Word::Qualifier},
-    {"register", Word::Storage}, {"restrict", Word::Qualifier}, {"return", Word::Statement},
-    {"short", Word::Type}, {"signed", Word::Type}, {"sizeof", Word::Statement},
-    {"static", Word::Storage}, {"struct", Word::Tag}, {"switch", Word::Statement},
-    {"typedef", Word::Storage}, {"typeof", Word::Attribute}, {"union", Word::Tag},
-    {"unsigned", Word::Type}, {"void", Word::Type}, {"volatile", Word::Qualifier},
-    {"while", Word::Statement},
-}};
-
-// Where the words of each first character stand in known_words.
-struct Span {
-    std::uint8_t begin = 0;
-    std::uint8_t end = 0;
-};
-
-constexpr std::array<Span, 128> spans_by_first_char = [] {
-    std::array<Span, 128> spans{};
-    for (std::size_t i = 0; i < known_words.size(); ++i) {
-        Span& span = spans[static_cast<unsigned char>(known_words[i].text[0])];
-        if (span.end != 0 && span.end != i)
-            throw "known_words must be sorted by first character";
-        if (span.end == 0)
-            span.begin = static_cast<std::uint8_t>(i);
-        span.end = static_cast<std::uint8_t>(i + 1);
-    }
-    return spans;
-}();
-
 class Parser {
 public:
     Parser(const Code& code, const Tables& tables, std::size_t end) : code(code), tables(tables), end(end) {}
@@ -78,7 +29,7 @@ public:
 
 private:
     bool is_grouping(std::size_t pos, bool abstract) const;
-    Word word(std::size_t pos) const { return classify_word(code.text(pos)); }
+    Word word(std::size_t pos) const { return code.word(pos); }
     bool at(std::size_t pos, char c) const { return pos < end && code.is_punctuator(pos, c); }
     bool name_at(std::size_t pos) const { return pos < end && code.is_identifier(pos); }
 };
@@ -120,10 +71,11 @@ void Parser::specifiers(std::size_t& pos, Declaration& d) const
         if (!name_at(pos))
             break;
         const std::string_view text = code.text(pos);
-        switch (classify_word(text)) {
+        switch (code.word(pos)) {
         case Word::Storage:
-            d.is_typedef = d.is_typedef || text == "typedef";
-            d.static_or_extern = d.static_or_extern || text == "static" || text == "extern";
+            d.is_typedef = d.is_typedef || code.keyword(pos) == keyword("typedef");
+            d.static_or_extern = d.static_or_extern || code.keyword(pos) == keyword("static")
+                                 || code.keyword(pos) == keyword("extern");
             ++pos;
             continue;
         case Word::FunctionSpec:
@@ -282,38 +234,57 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
     return true;
 }
 
-// The declarators and how they end.
-void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
+// The declarator `used` of `d`, empty, in the room of one read before
+// when there is one: a declaration read into an old one allocates nothing
+// its predecessor did not.
+Declarator& fresh_declarator(Declaration& d, std::size_t used)
+{
+    if (used == d.declarators.size())
+        return d.declarators.emplace_back();
+    Declarator& dr = d.declarators[used];
+    std::vector<ParameterList> lists = std::move(dr.lists);
+    std::vector<DeclaratorStep> steps = std::move(dr.steps);
+    dr = Declarator{};
+    lists.clear();
+    steps.clear();
+    dr.lists = std::move(lists);
+    dr.steps = std::move(steps);
+    return dr;
+}
+
+// The declarators and how they end; returns how many of d.declarators it
+// filled.
+std::size_t read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
 {
     const bool abstract = form == Form::Parameter || form == Form::TypeName;
     if (form == Form::Declarators && p.code.is_punctuator(pos, ','))
         ++pos;
+    std::size_t used = 0;
     for (;;) {
-        Declarator dr;
+        Declarator& dr = fresh_declarator(d, used);
         dr.first = pos;
         if (!p.declarator(pos, dr, abstract, 0)) {
             d.ending = Ending::Unexpected;
             d.end = pos;
-            return;
+            return used;
         }
         dr.end = pos;
-        if (form == Form::Full && d.declarators.empty() && dr.own != no_position && pos < p.end
+        if (form == Form::Full && used == 0 && dr.own != no_position && pos < p.end
             && is_identifier_list(p.code, p.tables, dr.lists[dr.own]) && starts_declaration(p.code, p.tables, pos)) {
-            d.declarators.push_back(std::move(dr));
             d.ending = Ending::KrParameters;
             d.end = pos;
-            return;
+            return used + 1;
         }
         // Attributes and attribute macros after the declarator.
         while (pos < p.end && p.code.is_identifier(pos)) {
-            const Word w = classify_word(p.code.text(pos));
+            const Word w = p.code.word(pos);
             if ((w != Word::Other && w != Word::Attribute) || p.tables.is_typedef(p.code.text(pos)))
                 break;
             ++pos;
             if (p.code.is_punctuator(pos, '(') && !p.skip_group(pos)) {
                 d.ending = Ending::Unexpected;
                 d.end = pos;
-                return;
+                return used;
             }
         }
         if (p.code.is_punctuator(pos, ':') && pos < p.end)
@@ -324,11 +295,11 @@ void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
             pos = p.skip_expression(pos + 1, true);
             dr.initializer.end = pos;
         }
-        d.declarators.push_back(std::move(dr));
+        ++used;
         d.end = pos;
         if (pos >= p.end) {
             d.ending = Ending::None;
-            return;
+            return used;
         }
         if (p.code.is_punctuator(pos, ',') && !abstract) {
             ++pos;
@@ -337,7 +308,7 @@ void read_declarators(Parser& p, Declaration& d, std::size_t pos, Form form)
         d.ending = p.code.is_punctuator(pos, ';')   ? Ending::Semicolon
                    : p.code.is_punctuator(pos, '{') ? Ending::Brace
                                                     : Ending::Unexpected;
-        return;
+        return used;
     }
 }
 
@@ -346,8 +317,8 @@ bool is_float_alone(const Code& code, std::size_t from, std::size_t to)
 {
     bool seen_float = false;
     for (std::size_t pos = from; pos < to; ++pos) {
-        const Word w = classify_word(code.text(pos));
-        if (w == Word::Type && code.is(pos, "float"))
+        const Word w = code.word(pos);
+        if (code.keyword(pos) == keyword("float"))
             seen_float = true;
         else if (w == Word::Type || w == Word::Tag)
             return false;
@@ -357,33 +328,31 @@ bool is_float_alone(const Code& code, std::size_t from, std::size_t to)
 
 } // namespace
 
-Word classify_word(std::string_view word)
+void read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form,
+                      Declaration& d)
 {
-    if (word.empty() || word.size() > 13 || static_cast<unsigned char>(word[0]) >= spans_by_first_char.size())
-        return Word::Other;
-    const Span span = spans_by_first_char[static_cast<unsigned char>(word[0])];
-    for (std::size_t i = span.begin; i < span.end; ++i) {
-        if (known_words[i].text == word)
-            return known_words[i].word;
-    }
-    return Word::Other;
-}
-
-Declaration read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form)
-{
+    std::vector<Declarator> declarators = std::move(d.declarators);
+    d = Declaration{};
+    d.declarators = std::move(declarators);
     Parser parser(code, tables, std::min(to, code.size()));
-    Declaration d;
     d.first = from;
     std::size_t pos = from;
     if (form != Form::Declarators)
         parser.specifiers(pos, d);
     d.specifiers_end = pos;
     d.float_type = is_float_alone(code, from, pos);
-    if (form == Form::TypeName && pos == parser.end) {
+    std::size_t used = 0;
+    if (form == Form::TypeName && pos == parser.end)
         d.end = pos; // the type alone: "(int)"
-        return d;
-    }
-    read_declarators(parser, d, pos, form);
+    else
+        used = read_declarators(parser, d, pos, form);
+    d.declarators.resize(used);
+}
+
+Declaration read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form)
+{
+    Declaration d;
+    read_declaration(code, tables, from, to, form, d);
     return d;
 }
 
@@ -408,13 +377,15 @@ std::vector<Range> list_items(const Code& code, const ParameterList& list)
 
 bool is_identifier_list(const Code& code, const Tables& tables, const ParameterList& list)
 {
-    const std::vector<Range> items = list_items(code, list);
-    if (items.empty())
+    // The items as list_items cuts them, each to be one such name: a name
+    // then a "," or the ")".
+    if (list.close == list.open + 1)
         return false;
-    for (const Range& item : items) {
-        if (item.end != item.first + 1 || !code.is_identifier(item.first)
-            || classify_word(code.text(item.first)) != Word::Other || tables.is_typedef(code.text(item.first)))
+    for (std::size_t pos = list.open + 1; pos < list.close; pos += 2) {
+        if (!code.is_identifier(pos) || code.word(pos) != Word::Other || tables.is_typedef(code.text(pos)))
             return false;
+        if (pos + 1 != list.close && (!code.is_punctuator(pos + 1, ',') || pos + 2 == list.close))
+            return false; // more than a name, or nothing after the last ","
     }
     return true;
 }
@@ -423,7 +394,7 @@ bool starts_declaration(const Code& code, const Tables& tables, std::size_t pos)
 {
     if (!code.is_identifier(pos))
         return false;
-    const Word w = classify_word(code.text(pos));
+    const Word w = code.word(pos);
     if (w == Word::Storage || w == Word::Type || w == Word::Tag || w == Word::Qualifier || w == Word::FunctionSpec)
         return true;
     if (w != Word::Other)

@@ -15,21 +15,9 @@
 
 #include "structure/code.h"
 #include "structure/tables.h"
+#include "structure/words.h"
 
 namespace vorn {
-
-enum class Word : unsigned char {
-    Storage,       // typedef extern static auto register
-    FunctionSpec,  // inline __inline __inline__ _Noreturn
-    Qualifier,     // const volatile restrict and their spellings
-    Type,          // void char short int long float double signed unsigned _Bool ...
-    Tag,           // struct union enum
-    Attribute,     // __attribute__, __declspec, __asm__, ...: followed by a group
-    Statement,     // return if else while for do switch case default goto break continue sizeof
-    Other,         // any other name
-};
-
-Word classify_word(std::string_view word);
 
 // A "(" and its ")", as code positions.
 struct ParameterList {
@@ -97,6 +85,9 @@ struct Declaration {
 
 // Reads the code positions [from, to) in the given form.
 Declaration read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form);
+// The same into `d`, whose room is used again.
+void read_declaration(const Code& code, const Tables& tables, std::size_t from, std::size_t to, Form form,
+                      Declaration& d);
 
 // The items of a parameter list, cut at its commas outside brackets; an
 // empty list has none.

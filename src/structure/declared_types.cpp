@@ -120,7 +120,7 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
             continue;
         }
         const std::string_view text = code.text(pos);
-        switch (classify_word(text)) {
+        switch (code.word(pos)) {
         case Word::Type:
             type_words.push_back(text);
             ++pos;
@@ -128,12 +128,12 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
         case Word::Tag:
             tag_word = text;
             ++pos;
-            while (code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Attribute) {
+            while (code.is_identifier(pos) && code.word(pos) == Word::Attribute) {
                 ++pos;
                 if (code.is_punctuator(pos, '(') && !skip_group(code, pos, end))
                     break;
             }
-            if (pos < end && code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Other)
+            if (pos < end && code.is_identifier(pos) && code.word(pos) == Word::Other)
                 tag = code.text(pos++);
             continue;
         case Word::Attribute:
@@ -187,22 +187,43 @@ const std::string* erased_at(const Code& code, std::size_t open)
     return nullptr;
 }
 
+// The text the line passes emptied from the list whose "(" is at `pos`,
+// when the list is empty now; else null.
+const std::string* erased_after(const Code& code, std::size_t pos)
+{
+    if (code.buffer.erased.empty() || !code.is_punctuator(pos, '(') || !code.is_punctuator(pos + 1, ')'))
+        return nullptr;
+    return erased_at(code, pos);
+}
+
 // Appends the code tokens [first, end), single blanks where blanks stood,
-// with the parameter lists the line passes emptied put back.
+// with the parameter lists the line passes emptied put back. Tokens on one
+// line with nothing or a single space between them are copied as one run
+// of the line, which is what they give token by token.
 void append_code(std::string& text, const Code& code, std::size_t first, std::size_t end)
 {
-    for (std::size_t pos = first; pos < end; ++pos) {
+    std::size_t pos = first;
+    while (pos < end) {
+        const Token& start = code.token(pos);
         if (pos > first) {
             const Token& a = code.token(pos - 1);
-            const Token& b = code.token(pos);
-            if (a.line != b.line || a.end != b.begin)
+            if (a.line != start.line || a.end != start.begin)
                 text += ' ';
         }
-        text += code.text(pos);
-        if (code.is_punctuator(pos, '(') && code.is_punctuator(pos + 1, ')') && !code.buffer.erased.empty()) {
-            if (const std::string* erased = erased_at(code, pos))
-                text += *erased;
+        const std::string& line = code.buffer.lines[start.line];
+        std::size_t last = pos;
+        const std::string* erased = erased_after(code, last);
+        while (erased == nullptr && last + 1 < end) {
+            const Token& a = code.token(last);
+            const Token& b = code.token(last + 1);
+            if (a.line != b.line || (b.begin != a.end && (b.begin != a.end + 1 || line[a.end] != ' ')))
+                break;
+            erased = erased_after(code, ++last);
         }
+        text.append(line, start.begin, code.token(last).end - start.begin);
+        if (erased != nullptr)
+            text += *erased;
+        pos = last + 1;
     }
 }
 
@@ -530,7 +551,7 @@ void DeclaredTypes::opened(const Code& code, const Piece& piece, const Declarati
         for (std::size_t pos = d.first; pos < code.size(); ++pos) {
             if (code.is(pos, "struct") || code.is(pos, "union")) {
                 is_union = code.is(pos, "union");
-                if (code.is_identifier(pos + 1) && classify_word(code.text(pos + 1)) == Word::Other)
+                if (code.is_identifier(pos + 1) && code.word(pos + 1) == Word::Other)
                     tag = code.text(pos + 1);
             }
         }

@@ -405,7 +405,7 @@ std::optional<Type> Typer::cast_type(std::size_t open, std::size_t close) const
 {
     const std::size_t first = open + 1;
     const Tables& tables = names.tables;
-    const Word w = classify_word(code.text(first));
+    const Word w = code.word(first);
     if (w == Word::Other && !tables.is_typedef(code.text(first))) {
         // An unknown type name, perhaps with stars.
         Type t;

@@ -22,13 +22,13 @@ bool starts_type_name(const Code& code, const Tables& tables, std::size_t pos)
 {
     if (!code.is_identifier(pos))
         return false;
-    const Word w = classify_word(code.text(pos));
+    const Word w = code.word(pos);
     return w == Word::Type || w == Word::Tag || w == Word::Qualifier || tables.is_typedef(code.text(pos));
 }
 
 bool starts_type_name_or_name(const Code& code, const Tables& tables, std::size_t pos)
 {
-    return code.is_identifier(pos) && (classify_word(code.text(pos)) == Word::Other || starts_type_name(code, tables, pos));
+    return code.is_identifier(pos) && (code.word(pos) == Word::Other || starts_type_name(code, tables, pos));
 }
 
 bool has_inner_parenthesis(const Code& code, std::size_t open, std::size_t close)

@@ -216,14 +216,14 @@ void MemberReader::open_list(const Code& code, const Piece& piece)
     }
     l.static_first = piece.lead != Lead::Declarators && storage == 1 && code.is(0, "static");
     std::size_t tag = keyword == no_position ? no_position : keyword + 1;
-    while (tag != no_position && code.is_identifier(tag) && classify_word(code.text(tag)) == Word::Attribute) {
+    while (tag != no_position && code.is_identifier(tag) && code.word(tag) == Word::Attribute) {
         ++tag;
         if (code.is_punctuator(tag, '(')) {
             const std::size_t close = code.partner(tag);
             tag = close == no_position ? no_position : close + 1;
         }
     }
-    list.tagged = tag != no_position && code.is_identifier(tag) && classify_word(code.text(tag)) == Word::Other
+    list.tagged = tag != no_position && code.is_identifier(tag) && code.word(tag) == Word::Other
                   && code.is_punctuator(tag + 1, '{');
     list.is_enum = keyword != no_position && code.is(keyword, "enum");
     l.shape.base = list.is_enum ? Shape::Base::Scalar : Shape::Base::Record;
@@ -387,7 +387,7 @@ void MemberReader::note_tags(const Code& code, std::size_t end)
 {
     for (std::size_t pos = 0; pos + 1 < end; ++pos) {
         if ((code.is(pos, "struct") || code.is(pos, "union")) && code.is_identifier(pos + 1)
-            && classify_word(code.text(pos + 1)) == Word::Other && !code.is_punctuator(pos + 2, '{'))
+            && code.word(pos + 1) == Word::Other && !code.is_punctuator(pos + 2, '{'))
             slot_of_tag(code.text(pos + 1));
     }
 }
@@ -477,7 +477,7 @@ void MemberReader::TextReader::piece(const Piece& p)
         list.is_enum = keyword != no_position && code.is(keyword, "enum");
         list.record.is_union = keyword != no_position && code.is(keyword, "union");
         if (keyword != no_position && code.is_identifier(keyword + 1) && code.is_punctuator(keyword + 2, '{')
-            && classify_word(code.text(keyword + 1)) == Word::Other)
+            && code.word(keyword + 1) == Word::Other)
             list.tag = std::string(code.text(keyword + 1));
         lists.push_back(std::move(list));
     } else if (p.end == '}' && (p.scope == Scope::Members || p.scope == Scope::EnumList)) {

@@ -319,7 +319,7 @@ void convert_enumerations(const Construct& c)
             continue;
         std::size_t next = pos + 1;
         std::size_t tag = no_position;
-        if (code.is_identifier(next) && classify_word(code.text(next)) == Word::Other)
+        if (code.is_identifier(next) && code.word(next) == Word::Other)
             tag = next++;
         if (!code.is_punctuator(next, '{')) {
             replace_by_int(c, pos, tag);

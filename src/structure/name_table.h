@@ -24,12 +24,12 @@ public:
         if (text.empty())
             return {};
         if (text.size() > block_size / 4) {
-            long_texts.push_back(std::make_unique<char[]>(text.size()));
+            long_texts.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
             std::memcpy(long_texts.back().get(), text.data(), text.size());
             return std::string_view(long_texts.back().get(), text.size());
         }
         if (blocks.empty() || used + text.size() > block_size) {
-            blocks.push_back(std::make_unique<char[]>(block_size));
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(block_size));
             used = 0;
         }
         char* at = blocks.back().get() + used;

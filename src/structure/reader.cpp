@@ -21,7 +21,7 @@ constexpr std::size_t max_conditionals = 256;
 bool is_punctuator(const Buffer& b, std::size_t i, char c)
 {
     const Token& t = b.tokens[i];
-    return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && b.lines[t.line].data()[t.begin] == c;
+    return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && t.lead == c;
 }
 
 bool is_attribute_word(std::string_view word)
@@ -137,7 +137,7 @@ void DeclarationReader::token(const Buffer& buffer, std::size_t index, PieceSink
     }
     if (t.kind == TokenKind::Punctuator)
         punctuator(buffer, index, sink);
-    else if (t.kind == TokenKind::Identifier && nest == 0 && buffer.is(index, "typedef"))
+    else if (t.keyword == keyword("typedef") && nest == 0)
         saw_typedef = true;
 }
 
@@ -146,7 +146,7 @@ void DeclarationReader::punctuator(const Buffer& buffer, std::size_t index, Piec
     const Token& t = buffer.tokens[index];
     if (t.end - t.begin != 1)
         return;
-    const char c = buffer.lines[t.line].data()[t.begin];
+    const char c = t.lead;
     if (c == '(' || c == '[') {
         ++nest;
         return;
@@ -275,19 +275,23 @@ BraceKind DeclarationReader::kind_of_brace(const Buffer& buffer, std::size_t bra
         return BraceKind::Body;
     if (is_punctuator(buffer, j, '='))
         return BraceKind::Initializer;
-    const TokenKind kind = buffer.tokens[j].kind;
-    if (kind == TokenKind::Identifier && !buffer.is(j, "struct") && !buffer.is(j, "union") && !buffer.is(j, "enum")) {
+    const auto tag_word = [&](std::size_t i) {
+        const KeywordId k = buffer.tokens[i].keyword;
+        return k == keyword("struct") || k == keyword("union") || k == keyword("enum");
+    };
+    if (buffer.tokens[j].kind == TokenKind::Identifier && !tag_word(j)) {
         j = skip_attributes(before(j)); // past a tag
         if (j == std::string_view::npos)
             return BraceKind::Body;
     }
-    if (buffer.is(j, "struct") || buffer.is(j, "union"))
+    const KeywordId k = buffer.tokens[j].keyword;
+    if (k == keyword("struct") || k == keyword("union"))
         return BraceKind::Aggregate;
-    if (buffer.is(j, "enum"))
+    if (k == keyword("enum"))
         return BraceKind::EnumList;
     if (buffer.tokens[j].kind == TokenKind::String) {
-        const std::size_t k = before(j);
-        if (k != std::string_view::npos && buffer.is(k, "extern"))
+        const std::size_t before_string = before(j);
+        if (before_string != std::string_view::npos && buffer.tokens[before_string].keyword == keyword("extern"))
             return BraceKind::Linkage;
     }
     return BraceKind::Body;
@@ -296,9 +300,12 @@ BraceKind DeclarationReader::kind_of_brace(const Buffer& buffer, std::size_t bra
 void DeclarationReader::directive(std::string_view text, std::size_t line, PieceSink& sink)
 {
     const std::string_view name = directive_name(text);
-    if (name == "if" || name == "ifdef" || name == "ifndef" || name == "else" || name == "elif" || name == "endif")
+    const bool opens = name == "if" || name == "ifdef" || name == "ifndef";
+    const bool turns = !opens && (name == "else" || name == "elif");
+    const bool closes = !opens && !turns && name == "endif";
+    if (opens || turns || closes)
         ++conditional_count;
-    if (name == "if" || name == "ifdef" || name == "ifndef") {
+    if (opens) {
         if (conditionals.size() >= max_conditionals) {
             ++untracked_conditionals;
             return;
@@ -308,7 +315,7 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
         c.nest_at_if = nest;
         c.enum_nest_at_if = enum_nest;
         conditionals.push_back(std::move(c));
-    } else if (name == "else" || name == "elif") {
+    } else if (turns) {
         if (untracked_conditionals > 0 || conditionals.empty())
             return;
         Conditional& c = conditionals.back();
@@ -321,7 +328,7 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
         braces = c.at_if;
         nest = c.nest_at_if;
         enum_nest = c.enum_nest_at_if;
-    } else if (name == "endif") {
+    } else if (closes) {
         if (untracked_conditionals > 0) {
             --untracked_conditionals;
             return;

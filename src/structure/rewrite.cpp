@@ -17,9 +17,20 @@ namespace vorn {
 
 namespace {
 
-bool is_attribute_word(std::string_view word)
+// True when the identifier `t` is __declspec or a name that begins with
+// __attribute ("__attribute__", "__attribute_pure__").
+bool is_attribute_word(const Buffer& buffer, const Token& t)
 {
-    return word.starts_with("__attribute") || word == "__declspec";
+    switch (t.keyword) {
+    case keyword("__attribute__"):
+    case keyword("__attribute"):
+    case keyword("__declspec"):
+        return true;
+    case 0: // the keywords above are the only ones that begin so
+        return t.lead == '_' && t.end - t.begin > 11 && buffer.text(t).starts_with("__attribute");
+    default:
+        return false;
+    }
 }
 
 // What a piece holds that the rewrites look for; most pieces hold none of it.
@@ -39,6 +50,12 @@ struct Triggers {
     bool any() const { return list || strings || newer || enumeration || learn || float_use; }
 };
 
+// True when `t` is the one-character punctuator `c`.
+bool is_punctuator(const Token& t, char c)
+{
+    return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && t.lead == c;
+}
+
 // True when a piece that begins with the code tokens `first` and `second`
 // may declare something: outside bodies anything that begins with a name;
 // in a body what begins with a declaration's word, a typedef name, or a
@@ -49,29 +66,58 @@ bool may_declare(const Buffer& buffer, const Tables& tables, const Piece& piece,
         return true;
     if (first == nullptr || first->kind != TokenKind::Identifier)
         return false;
-    const std::string_view word = buffer.text(*first);
+    const Word w = word_of(first->keyword);
     switch (piece.scope) {
     case Scope::File:
     case Scope::Members:
-        return classify_word(word) != Word::Statement;
+        return w != Word::Statement;
     case Scope::EnumList:
         return true;
     case Scope::Block: {
-        const Word w = classify_word(word);
         if (w == Word::Statement)
             return false;
-        if (w != Word::Other || tables.is_typedef(word))
+        if (w != Word::Other || tables.is_typedef(buffer.text(*first)))
             return true;
         // An unknown name before a declarator, or a label before anything.
         return second != nullptr
-               && (second->kind == TokenKind::Identifier
-                   || (second->kind == TokenKind::Punctuator
-                       && (buffer.text(*second) == "*" || buffer.text(*second) == "(" || buffer.text(*second) == ":")));
+               && (second->kind == TokenKind::Identifier || is_punctuator(*second, '*')
+                   || is_punctuator(*second, '(') || is_punctuator(*second, ':'));
     }
     case Scope::Initializer:
         return false;
     }
     return false;
+}
+
+// Notes what one identifier of a piece asks for.
+void note_word(const Token& token, bool tracking_floats, Triggers& t)
+{
+    switch (token.keyword) { // most names are no keyword
+    case 0:
+        break;
+    case keyword("inline"):
+    case keyword("__inline"):
+    case keyword("restrict"):
+    case keyword("long"):
+    case keyword("_Bool"):
+        t.newer = true;
+        break;
+    case keyword("enum"):
+        t.enumeration = true;
+        break;
+    case keyword("typedef"):
+        t.typedef_word = true;
+        t.learn = true;
+        break;
+    case keyword("float"):
+        t.learn = true;
+        break;
+    case keyword("sizeof"):
+        t.float_use = t.float_use || tracking_floats;
+        break;
+    default:
+        break;
+    }
 }
 
 Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats)
@@ -94,67 +140,45 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             first = &token;
         else if (second == nullptr)
             second = &token;
-        const std::string_view text = buffer.text(token);
-        if (token.kind == TokenKind::Punctuator && text == "(" && previous_token != nullptr) {
+        const bool punctuator = token.kind == TokenKind::Punctuator && token.end - token.begin == 1;
+        const char c = punctuator ? token.lead : '\0'; // a one-character punctuator, else '\0'
+        if (c == '(' && previous_token != nullptr) {
             // A call whose callee may have a prototype.
             if (previous == TokenKind::Identifier)
                 t.calls = t.calls || tables.types.may_be_prototyped(buffer.text(*previous_token));
             else if (previous == TokenKind::Punctuator)
-                t.calls = t.calls || buffer.text(*previous_token) == ")" || buffer.text(*previous_token) == "]";
+                t.calls = t.calls || is_punctuator(*previous_token, ')') || is_punctuator(*previous_token, ']');
         }
         previous_token = &token;
         if (token.kind == TokenKind::Punctuator && (attribute_next || attribute_depth > 0)) {
-            if (text == "(")
+            if (c == '(')
                 ++attribute_depth;
-            else if (text == ")" && attribute_depth > 0)
+            else if (c == ')' && attribute_depth > 0)
                 --attribute_depth;
             attribute_next = false;
             previous = token.kind;
             continue;
         }
-        attribute_next = token.kind == TokenKind::Identifier && is_attribute_word(text);
+        attribute_next = token.kind == TokenKind::Identifier && is_attribute_word(buffer, token);
         if (token.kind == TokenKind::String) {
             if (++strings == 2 || previous == TokenKind::Identifier)
                 t.strings = true;
         } else if (token.kind == TokenKind::Identifier) {
             if (previous == TokenKind::String)
                 t.strings = true;
-            switch (text[0]) { // most names begin with none of these letters
-            case 'i':
-            case 'r':
-            case 'l':
-            case '_':
-                t.newer = t.newer || text == "inline" || text == "__inline" || text == "restrict" || text == "long"
-                          || text == "_Bool";
-                break;
-            case 'e':
-                t.enumeration = t.enumeration || text == "enum";
-                break;
-            case 't':
-            case 'f':
-                t.typedef_word = t.typedef_word || text == "typedef";
-                t.learn = t.learn || t.typedef_word || text == "float";
-                break;
-            case 's':
-                t.float_use = t.float_use || (tracking_floats && text == "sizeof");
-                break;
-            default:
-                break;
-            }
-        } else if (token.kind == TokenKind::Punctuator && text.size() == 1) {
-            if (text[0] == '(') {
-                // "()" changes nothing; a "(" with something in it may.
-                if (i < piece.last && buffer.text(buffer.tokens[i + 1]) != ")")
-                    t.list = true;
-                if (depth++ > 0)
-                    t.nested = true;
-            } else if (text[0] == ')' && depth > 0) {
-                --depth;
-            } else if (text[0] == '&' && tracking_floats) {
-                t.float_use = true;
-            } else if (text[0] == '=') {
-                t.equals = true;
-            }
+            note_word(token, tracking_floats, t);
+        } else if (c == '(') {
+            // "()" changes nothing; a "(" with something in it may.
+            if (i < piece.last && !is_punctuator(buffer.tokens[i + 1], ')'))
+                t.list = true;
+            if (depth++ > 0)
+                t.nested = true;
+        } else if (c == ')' && depth > 0) {
+            --depth;
+        } else if (c == '&' && tracking_floats) {
+            t.float_use = true;
+        } else if (c == '=') {
+            t.equals = true;
         }
         previous = token.kind;
     }
@@ -266,7 +290,7 @@ bool has_type_word(const Code& code, const Tables& tables, const ParameterList& 
     for (std::size_t pos = list.open + 1; pos < list.close; ++pos) {
         if (!code.is_identifier(pos))
             continue;
-        const Word w = classify_word(code.text(pos));
+        const Word w = code.word(pos);
         if (w == Word::Type || w == Word::Tag || tables.is_typedef(code.text(pos)))
             return true;
     }
@@ -404,7 +428,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
 const Declaration& Rewriter::read(const Code& code, std::size_t from, std::size_t to, Form form)
 {
     if (read_from != from || read_to != to || read_form != form) {
-        read_cache = read_declaration(code, tables, from, to, form);
+        read_declaration(code, tables, from, to, form, read_cache);
         read_from = from;
         read_to = to;
         read_form = form;
@@ -482,11 +506,11 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
     if (!declares)
         return nullptr;
     std::size_t pos = 0;
-    while (code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Other && code.is_punctuator(pos + 1, ':'))
+    while (code.is_identifier(pos) && code.word(pos) == Word::Other && code.is_punctuator(pos + 1, ':'))
         pos += 2;
     if (!code.is_identifier(pos))
         return nullptr;
-    const Word w = classify_word(code.text(pos));
+    const Word w = code.word(pos);
     if (w == Word::Statement)
         return nullptr;
     const std::size_t to = content_end(code, piece);
@@ -639,11 +663,11 @@ void Rewriter::statement(const Construct& c, const Piece& piece)
     const Code& code = c.code;
     std::size_t pos = 0;
     // Labels: "done: return f(x);".
-    while (code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Other && code.is_punctuator(pos + 1, ':'))
+    while (code.is_identifier(pos) && code.word(pos) == Word::Other && code.is_punctuator(pos + 1, ':'))
         pos += 2;
     if (!code.is_identifier(pos))
         return;
-    const Word w = classify_word(code.text(pos));
+    const Word w = code.word(pos);
     if (w == Word::Statement)
         return;
     if (w != Word::Other || tables.is_typedef(code.text(pos))) {

@@ -131,7 +131,7 @@ void join(const Construct& c, std::size_t first, std::size_t last)
 
 bool is_macro_name(const Code& code, std::size_t pos)
 {
-    return code.is_identifier(pos) && classify_word(code.text(pos)) == Word::Other;
+    return code.is_identifier(pos) && code.word(pos) == Word::Other;
 }
 
 } // namespace

@@ -4,12 +4,10 @@
 // The tables grow with the names declared, never with the text.
 #pragma once
 
-#include <functional>
-#include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "structure/name_filter.h"
+#include "structure/name_table.h"
 #include "structure/types.h"
 
 namespace vorn {
@@ -18,23 +16,19 @@ class Tables {
 public:
     void add_typedef(std::string_view name)
     {
-        typedef_names.emplace(name);
+        typedef_names.at(name, typedef_text) = true;
         filter.mark(name);
     }
     bool is_typedef(std::string_view name) const
     {
-        return filter.marked(name) && typedef_names.find(name) != typedef_names.end();
+        return filter.marked(name) && typedef_names.find(name) != nullptr;
     }
 
     TypeTables types; // what the declared names are
 
 private:
-    // Looks up a std::string_view without making a std::string of it.
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_set<std::string, Hash, std::equal_to<>> typedef_names;
+    TextStore typedef_text;          // the typedef names
+    NameTable<bool> typedef_names;   // over typedef_text
     NameFilter filter;
 };
 

@@ -5,6 +5,13 @@
 // inside a comment that opened on an earlier line starts nothing.
 #include "structure/tokens.h"
 
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "structure/chars.h"
 
 
@@ -45,6 +52,34 @@ std::size_t punctuator_length(std::string_view text, std::size_t pos)
     default:
         return 1;
     }
+}
+
+// Where the run of name characters (letters, digits, '_') that goes on at
+// `pos` ends. Most names are read sixteen characters at a time with SSE2,
+// which every x86-64 machine has, and the end of the line one at a time.
+std::size_t end_of_name(std::string_view text, std::size_t pos)
+{
+    const std::size_t n = text.size();
+#if defined(__SSE2__)
+    // Signed comparisons: a byte from 0x80 up is negative and so in no range.
+    const auto within = [](__m128i x, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmplt_epi8(x, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    for (; pos + 16 <= n; pos += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+        // Setting bit 5 folds the capitals onto the small letters and nothing else onto them.
+        const __m128i letters = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+        const __m128i names = _mm_or_si128(_mm_or_si128(letters, within(v, '0', '9')),
+                                           _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+        const auto others = ~static_cast<std::uint32_t>(_mm_movemask_epi8(names)) & 0xFFFFu;
+        if (others != 0)
+            return pos + static_cast<std::size_t>(std::countr_zero(others));
+    }
+#endif
+    while (pos < n && is_name_char(text[pos]))
+        ++pos;
+    return pos;
 }
 
 bool is_digit(char c)
@@ -99,10 +134,40 @@ std::size_t end_of_number(std::string_view text, std::size_t pos)
     return i;
 }
 
-// Sweeps `text` from `pos` as code, handing each token to `emit(kind,
-// begin, end, continues)`; returns what is open at the end.
-template <typename Emit>
-LexState sweep_code(std::string_view text, std::size_t pos, Emit emit)
+// Appends the token of `kind` that spans [begin, end) of `text`, which is
+// line `line` from column `offset` on. It is made where it stays.
+inline void append_token(std::vector<Token>& out, std::string_view text, TokenKind kind, std::size_t line,
+                  std::size_t offset, std::size_t begin, std::size_t end, bool continues, bool continued)
+{
+    Token& t = out.emplace_back();
+    t.kind = kind;
+    t.continues = continues;
+    t.continued = continued;
+    t.lead = begin < end ? text[begin] : '\0';
+    t.keyword = kind == TokenKind::Identifier ? keyword_id(std::string_view(text.data() + begin, end - begin)) : 0;
+    t.line = line;
+    t.begin = offset + begin;
+    t.end = offset + end;
+}
+
+// Where the tokens of a sweep go: into `out`, or nowhere for a sweep that
+// only wants to know what is open at the end; they come from line `line`,
+// columns counted from `offset`.
+struct TokenSink {
+    std::vector<Token>* out;
+    std::size_t line;
+    std::size_t offset;
+
+    void emit(std::string_view text, TokenKind kind, std::size_t begin, std::size_t end, bool continues) const
+    {
+        if (out != nullptr)
+            append_token(*out, text, kind, line, offset, begin, end, continues, false);
+    }
+};
+
+// Sweeps `text` from `pos` as code, handing each token to `sink`; returns
+// what is open at the end.
+LexState sweep_code(std::string_view text, std::size_t pos, const TokenSink& sink)
 {
     const std::size_t n = text.size();
     std::size_t i = pos;
@@ -112,43 +177,41 @@ LexState sweep_code(std::string_view text, std::size_t pos, Emit emit)
         if (cls == CharClass::Blank) {
             ++i;
         } else if (cls == CharClass::Letter) {
-            std::size_t j = i + 1;
-            while (j < n && is_name_char(text[j]))
-                ++j;
+            const std::size_t j = end_of_name(text, i + 1);
             if (j < n && (text[j] == '"' || text[j] == '\'') && is_literal_prefix(text.substr(i, j - i))) {
                 const LiteralEnd lit = scan_literal(text, j + 1, text[j]);
-                emit(text[j] == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
+                sink.emit(text, text[j] == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
                 if (lit.continues)
                     return text[j] == '"' ? LexState::InString : LexState::InCharConstant;
                 i = lit.end;
             } else {
-                emit(TokenKind::Identifier, i, j, false);
+                sink.emit(text, TokenKind::Identifier, i, j, false);
                 i = j;
             }
         } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
             const std::size_t close = text.find("*/", i + 2);
             if (close == std::string_view::npos) {
-                emit(TokenKind::Comment, i, n, true);
+                sink.emit(text, TokenKind::Comment, i, n, true);
                 return LexState::InBlockComment;
             }
-            emit(TokenKind::Comment, i, close + 2, false);
+            sink.emit(text, TokenKind::Comment, i, close + 2, false);
             i = close + 2;
         } else if (c == '/' && i + 1 < n && text[i + 1] == '/') {
-            emit(TokenKind::Comment, i, n, false);
+            sink.emit(text, TokenKind::Comment, i, n, false);
             return LexState::Code;
         } else if (c == '"' || c == '\'') {
             const LiteralEnd lit = scan_literal(text, i + 1, c);
-            emit(c == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
+            sink.emit(text, c == '"' ? TokenKind::String : TokenKind::CharConstant, i, lit.end, lit.continues);
             if (lit.continues)
                 return c == '"' ? LexState::InString : LexState::InCharConstant;
             i = lit.end;
         } else if (cls == CharClass::Digit || (c == '.' && i + 1 < n && is_digit(text[i + 1]))) {
             const std::size_t j = end_of_number(text, i);
-            emit(TokenKind::Number, i, j, false);
+            sink.emit(text, TokenKind::Number, i, j, false);
             i = j;
         } else {
             const std::size_t length = punctuator_length(text, i);
-            emit(TokenKind::Punctuator, i, i + length, false);
+            sink.emit(text, TokenKind::Punctuator, i, i + length, false);
             i += length;
         }
     }
@@ -161,14 +224,14 @@ void directive_line(std::string_view text, std::size_t line, bool continued, Lex
                     std::vector<Token>& out)
 {
     const bool continues = !text.empty() && text.back() == '\\';
-    out.push_back(Token{TokenKind::Directive, continues, continued, line, 0, text.size()});
+    append_token(out, text, TokenKind::Directive, line, 0, 0, text.size(), continues, continued);
     if (continues) {
         state = LexState::InDirective;
         return;
     }
     state = LexState::Code;
     if (text.find("/*") != std::string_view::npos) {
-        if (sweep_code(text, 0, [](TokenKind, std::size_t, std::size_t, bool) {}) == LexState::InBlockComment)
+        if (sweep_code(text, 0, TokenSink{nullptr, line, 0}) == LexState::InBlockComment)
             state = LexState::InBlockComment;
     }
 }
@@ -185,9 +248,6 @@ bool starts_directive(std::string_view text)
 
 void tokenize_line(std::string_view text, std::size_t line, LexState& state, std::vector<Token>& out)
 {
-    auto emit = [&](TokenKind kind, std::size_t begin, std::size_t end, bool continues) {
-        out.push_back(Token{kind, continues, false, line, begin, end});
-    };
     std::size_t pos = 0;
     switch (state) {
     case LexState::InDirective:
@@ -196,10 +256,10 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
     case LexState::InBlockComment: {
         const std::size_t close = text.find("*/");
         if (close == std::string_view::npos) {
-            out.push_back(Token{TokenKind::Comment, true, true, line, 0, text.size()});
+            append_token(out, text, TokenKind::Comment, line, 0, 0, text.size(), true, true);
             return;
         }
-        out.push_back(Token{TokenKind::Comment, false, true, line, 0, close + 2});
+        append_token(out, text, TokenKind::Comment, line, 0, 0, close + 2, false, true);
         pos = close + 2;
         break;
     }
@@ -207,8 +267,8 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
     case LexState::InCharConstant: {
         const bool string = state == LexState::InString;
         const LiteralEnd lit = scan_literal(text, 0, string ? '"' : '\'');
-        out.push_back(Token{string ? TokenKind::String : TokenKind::CharConstant, lit.continues, true, line, 0,
-                            lit.end});
+        append_token(out, text, string ? TokenKind::String : TokenKind::CharConstant, line, 0, 0, lit.end,
+                     lit.continues, true);
         if (lit.continues)
             return;
         pos = lit.end;
@@ -221,14 +281,12 @@ void tokenize_line(std::string_view text, std::size_t line, LexState& state, std
         }
         break;
     }
-    state = sweep_code(text, pos, emit);
+    state = sweep_code(text, pos, TokenSink{&out, line, 0});
 }
 
 LexState tokenize_code(std::string_view text, std::size_t line, std::size_t offset, std::vector<Token>& out)
 {
-    return sweep_code(text, 0, [&](TokenKind kind, std::size_t begin, std::size_t end, bool continues) {
-        out.push_back(Token{kind, continues, false, line, offset + begin, offset + end});
-    });
+    return sweep_code(text, 0, TokenSink{&out, line, offset});
 }
 
 } // namespace vorn

@@ -92,7 +92,12 @@ bool operator==(const Type& a, const Type& b)
 
 void TypeTables::add_typedef(std::string_view name, const Declared& declared)
 {
-    typedefs.at(name, text) = kept(declared, text);
+    bool fresh = false;
+    Declared& d = typedefs.at(name, text, &fresh);
+    if (!fresh && same_declaration(d, declared))
+        d.type.reset(); // a header read again: its text is kept already
+    else
+        d = kept(declared, text);
 }
 
 void TypeTables::add_global(std::string_view name, const Declared& declared, bool prototyped)
@@ -100,7 +105,11 @@ void TypeTables::add_global(std::string_view name, const Declared& declared, boo
     bool fresh = false;
     Global& g = globals.at(name, text, &fresh);
     if (fresh || (!g.prototyped && !prototyped)) {
-        g.declared = kept(declared, text); // a variable declared again, perhaps complete now
+        // A variable declared again, perhaps complete now; most often as before.
+        if (!fresh && same_declaration(g.declared, declared))
+            g.declared.type.reset();
+        else
+            g.declared = kept(declared, text);
         g.prototyped = prototyped;
         return;
     }
@@ -178,7 +187,8 @@ void TypeTables::define_macro(std::string_view name, bool function_like, std::st
 {
     Macro& m = macros.at(name, text);
     m.function_like = function_like;
-    m.body = text.keep(body);
+    if (m.body != body) // a header read again defines its macros again, mostly as they were
+        m.body = text.keep(body);
     m.value.reset();
 }
 

@@ -209,6 +209,10 @@ private:
         std::uint32_t shadowed; // 1 + the index of the local of that name declared before it, or 0
     };
 
+    static bool same_declaration(const Declared& a, const Declared& b)
+    {
+        return a.text == b.text && a.split == b.split && a.aggregate == b.aggregate;
+    }
     Declared kept(const Declared& declared, TextStore& store)
     {
         Declared d;

@@ -224,5 +224,34 @@ TEST(TypeTables, MembersOfAStructInOrder)
     EXPECT_FALSE(members_of_typedef(tables, "pt").has_value());
 }
 
+// What the tables keep of a declaration read from its tokens (one that
+// runs over lines) is its code with a single blank wherever blanks, comments
+// or a line break stood, and none where none did.
+TEST(TypeTables, DeclaredTextHasSingleBlanks)
+{
+    std::ostringstream messages;
+    std::ostringstream out;
+    Context ctx(messages);
+    ctx.options.strict = true;
+    ctx.file.message_file_name = "main.c";
+    StructureStage stage(ctx, out);
+    for (std::string line : {"extern  unsigned\tlong /* n */", "count;", "static char *names [ 4 ]", "={0};",
+                             "extern int", "   (*pick)(int n,char*s), x /**/[2];", "long f(long(*g)(void),", "...);"}) {
+        stage.push(line);
+    }
+    const Tables& tables = stage.tables();
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"count", "extern unsigned long count"}, {"names", "static char *names [ 4 ]"},
+        {"pick", "extern int (*pick)(int n,char*s)"}, {"x", "extern int x [2]"},
+        {"f", "long f(long(*g)(void), ...)"},
+    };
+    for (const auto& [name, text] : expected) {
+        SCOPED_TRACE(name);
+        const Global* g = tables.types.global(name);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->declared.text, text);
+    }
+}
+
 } // namespace
 } // namespace vorn

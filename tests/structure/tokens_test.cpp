@@ -73,6 +73,10 @@ TEST(Tokens, CutsCodeIntoTokens)
         {{"char *s = \"open", "x;"}, " i:char p:* i:s p:= s:\"open | i:x p:;"}, // an unclosed literal ends with its line
         {{"s = \"go \\", "on\";"}, " i:s p:= s:\"go \\+ | <s:on\" p:;"},
         {{"a # b"}, " i:a p:# i:b"},
+        // Names that end just before, at and past sixteen characters, and at a byte from 0x80 up.
+        {{"abcdefghijklmnop;abcdefghijklmnopq+abcdefghijklmno$x_\xC3\xA9;"},
+         " i:abcdefghijklmnop p:; i:abcdefghijklmnopq p:+ i:abcdefghijklmno p:$ i:x_ p:\xC3 p:\xA9 p:;"},
+        {{"very_long_name_0123456789_ABCDEFGHIJ_z(x)"}, " i:very_long_name_0123456789_ABCDEFGHIJ_z p:( i:x p:)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.lines.front());
@@ -111,6 +115,35 @@ TEST(Tokens, CodeTokensOfADefineBody)
     EXPECT_EQ(tokens[0].line, 3u);
     EXPECT_EQ(line.substr(tokens[3].begin, tokens[3].end - tokens[3].begin), "(");
     EXPECT_EQ(line.substr(tokens[12].begin), "/* x");
+}
+
+// Each identifier knows the keyword it is, found as a search of the whole
+// table would find it; every token knows its first character.
+TEST(Tokens, KnowTheirKeywordAndFirstCharacter)
+{
+    std::string line;
+    for (const KnownWord& w : known_words)
+        line.append(w.text).append(" ").append(w.text).append("x _").append(w.text).append(" ");
+    line += "Int in inlin __inline_ x 1.5 \"if\" 'a' ->;";
+    LexState state = LexState::Code;
+    std::vector<Token> tokens;
+    tokenize_line(line, 0, state, tokens);
+    ASSERT_GT(tokens.size(), known_words.size() * 3);
+    for (const Token& t : tokens) {
+        const std::string_view text = std::string_view(line).substr(t.begin, t.end - t.begin);
+        SCOPED_TRACE(std::string(text));
+        KeywordId expected = 0;
+        for (std::size_t i = 0; i < known_words.size() && t.kind == TokenKind::Identifier; ++i) {
+            if (known_words[i].text == text)
+                expected = static_cast<KeywordId>(i + 1);
+        }
+        EXPECT_EQ(t.keyword, expected);
+        EXPECT_EQ(classify_word(text), word_of(expected));
+        EXPECT_EQ(t.lead, text.front());
+    }
+    EXPECT_EQ(keyword("typedef"), keyword_id("typedef"));
+    EXPECT_EQ(classify_word("struct"), Word::Tag);
+    EXPECT_EQ(classify_word(""), Word::Other);
 }
 
 } // namespace
