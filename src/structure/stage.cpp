@@ -405,7 +405,7 @@ public:
     {
     }
 
-    void push(std::string& line);
+    void push(std::string& line) { hold(line, nullptr); }
     void push_copy(const std::string& text, const std::string& tail);
     void finish();
     const Tables& learnt() const { return tables; }
@@ -431,6 +431,7 @@ private:
         bool opens = false;    // it opens a block last
         bool declares = false; // it is a declaration, read into plain_declaration
     };
+    void hold(std::string& line, const LineNeed* known);
     LineNeed need_of_line(std::string_view line, bool made_static);
     void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
     void directives(std::size_t from);
@@ -466,7 +467,10 @@ private:
     mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
 };
 
-void StructureStage::Impl::push(std::string& line)
+// Takes `line` into the buffer. `known`, when given, is what need_of_line
+// said of the line a moment before, with nothing held and the line not
+// made static: the steps before it here change nothing that it reads.
+void StructureStage::Impl::hold(std::string& line, const LineNeed* known)
 {
     std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
     const std::size_t index = buffer.lines.size();
@@ -491,7 +495,7 @@ void StructureStage::Impl::push(std::string& line)
     if (made_static)
         buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
 
-    const LineNeed need = need_of_line(buffer.lines.back(), made_static.has_value());
+    const LineNeed need = known != nullptr ? *known : need_of_line(buffer.lines.back(), made_static.has_value());
     if (need.what == DirectiveNeed::Reader)
         reader.directive(buffer.lines.back(), index, *this);
     if (need.what != DirectiveNeed::Tokens) {
@@ -570,14 +574,15 @@ void StructureStage::Impl::pass(std::string_view line, const LineNeed& need, con
 void StructureStage::Impl::push_copy(const std::string& text, const std::string& tail)
 {
     // With nothing held, a line that needs nothing is written straight away.
+    std::optional<LineNeed> need;
     if (buffer.lines.empty() && tail.empty() && !ctx.made_static) {
-        const LineNeed need = need_of_line(text, false);
-        if (need.what == DirectiveNeed::Nothing) {
+        need = need_of_line(text, false);
+        if (need->what == DirectiveNeed::Nothing) {
             if (rewriter.keeps_member_lines())
                 rewriter.keep_member_line(text);
             if (lex == LexState::Code)
                 note_directive(text);
-            pass(text, need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
+            pass(text, *need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
             ctx.erased_parameters.reset();
             emit(text);
             ++written;
@@ -590,7 +595,7 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
         spare.pop_back();
     }
     line.assign(text).append(tail);
-    push(line);
+    hold(line, need ? &*need : nullptr);
     if (spare.size() < max_spare_lines && line.capacity() > 0 && line.capacity() <= max_spare_capacity)
         spare.push_back(std::move(line));
 }
