@@ -176,14 +176,13 @@ std::size_t skip_blanks(std::string_view text, std::size_t pos)
     return pos;
 }
 
-// Where the body of the #define on `line` begins, after its name and its
-// parameters; npos when the line is no #define.
-std::size_t define_body_start(std::string_view line)
+// Where the body of a #define begins, after its name and its parameters,
+// given where its keyword ends; npos when no name can follow.
+std::size_t define_body_after(std::string_view line, std::size_t keyword_end)
 {
-    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1); // past the '#'
-    if (pos + 6 >= line.size() || line.compare(pos, 6, "define") != 0 || !is_blank_char(line[pos + 6]))
+    if (keyword_end >= line.size() || !is_blank_char(line[keyword_end]))
         return std::string::npos;
-    pos = skip_blanks(line, pos + 6);
+    std::size_t pos = skip_blanks(line, keyword_end);
     while (pos < line.size() && is_name_char(line[pos]))
         ++pos;
     if (pos < line.size() && line[pos] == '(') {
@@ -192,6 +191,38 @@ std::size_t define_body_start(std::string_view line)
             ++pos;
     }
     return pos;
+}
+
+// Where the body of the #define on `line` begins, after its name and its
+// parameters; npos when the line is no #define.
+std::size_t define_body_start(std::string_view line)
+{
+    const DirectiveHead head = directive_head(line, skip_blanks(line, 0));
+    return head.kind == DirectiveHead::Kind::Define ? define_body_after(line, head.end) : std::string::npos;
+}
+
+// The kind of directive a keyword names, told by its length first.
+DirectiveHead::Kind kind_of_directive(std::string_view keyword)
+{
+    using Kind = DirectiveHead::Kind;
+    switch (keyword.size()) {
+    case 2:
+        return keyword == "if" ? Kind::Conditional : Kind::Other;
+    case 4:
+        return keyword == "else" || keyword == "elif" ? Kind::Conditional : Kind::Other;
+    case 5:
+        if (keyword == "ifdef" || keyword == "endif")
+            return Kind::Conditional;
+        return keyword == "undef" ? Kind::Undef : Kind::Other;
+    case 6:
+        if (keyword == "ifndef")
+            return Kind::Conditional;
+        return keyword == "define" ? Kind::Define : Kind::Other;
+    case 7:
+        return keyword == "include" ? Kind::Include : Kind::Other;
+    default:
+        return Kind::Other;
+    }
 }
 
 // True when a word can begin what a rewrite looks at: a keyword of a
@@ -280,47 +311,49 @@ bool Rewriter::declares(std::string_view word) const
     return is_declaration_word(word, tables);
 }
 
-DirectiveNeed Rewriter::need_of(std::string_view line) const
+DirectiveHead directive_head(std::string_view line, std::size_t first)
+{
+    DirectiveHead head;
+    head.begin = first < line.size() ? skip_blanks(line, first + 1) : line.size();
+    head.end = head.begin;
+    while (head.end < line.size() && is_name_char(line[head.end]))
+        ++head.end;
+    head.kind = kind_of_directive(line.substr(head.begin, head.end - head.begin));
+    return head;
+}
+
+DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head) const
 {
     if (line.empty() || line.back() == '\\')
         return DirectiveNeed::Tokens; // it goes on
     // A comment that closes at the end of the line, "#define X 1 /* one */",
-    // is no part of the body; any other may run on.
+    // is no part of the body; any other may run on. It cannot begin before
+    // the keyword's end, as '/' is no name character.
     if (const std::size_t comment = line.find("/*"); comment != std::string_view::npos) {
         const std::size_t close = line.find("*/", comment + 2);
         if (close == std::string_view::npos || skip_blanks(line, close + 2) != line.size())
             return DirectiveNeed::Tokens;
         line = line.substr(0, comment);
     }
-    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1);
-    std::size_t end = pos;
-    while (end < line.size() && is_name_char(line[end]))
-        ++end;
-    const std::string_view name = line.substr(pos, end - pos);
-    if (name == "if" || name == "ifdef" || name == "ifndef" || name == "else" || name == "elif" || name == "endif")
+    if (head.kind == DirectiveHead::Kind::Conditional)
         return DirectiveNeed::Reader;
-    if (name != "define")
+    if (head.kind != DirectiveHead::Kind::Define)
         return DirectiveNeed::Nothing;
-    const std::size_t body = define_body_start(line);
+    const std::size_t body = define_body_after(line, head.end);
     return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
                                                                                          : DirectiveNeed::Tokens;
 }
 
-void Rewriter::note_directive(std::string_view line)
+void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
 {
-    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1); // past the '#'
-    std::size_t end = pos;
-    while (end < line.size() && is_name_char(line[end]))
-        ++end;
-    const std::string_view directive = line.substr(pos, end - pos);
-    const bool define = directive == "define";
-    if (!define && directive != "undef")
+    const bool define = head.kind == DirectiveHead::Kind::Define;
+    if (!define && head.kind != DirectiveHead::Kind::Undef)
         return;
-    const std::size_t start = skip_blanks(line, end);
+    const std::size_t start = skip_blanks(line, head.end);
     std::size_t stop = start;
     while (stop < line.size() && is_name_char(line[stop]))
         ++stop;
-    if (stop == start || end == pos || stop == end)
+    if (stop == start)
         return;
     const std::string_view name = line.substr(start, stop - start);
     if (!define) {

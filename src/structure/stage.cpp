@@ -356,18 +356,13 @@ std::size_t end_of_indentation(std::string_view line)
     return first;
 }
 
-// True when the directive after its '#' is "include <string.h>".
-bool includes_string_h(std::string_view directive)
+// True when what follows "#include" names <string.h>.
+bool names_string_h(std::string_view rest)
 {
     std::size_t i = 0;
-    while (i < directive.size() && is_blank_char(directive[i]))
+    while (i < rest.size() && is_blank_char(rest[i]))
         ++i;
-    if (directive.compare(i, 7, "include") != 0)
-        return false;
-    i += 7;
-    while (i < directive.size() && is_blank_char(directive[i]))
-        ++i;
-    return directive.compare(i, 10, "<string.h>") == 0;
+    return rest.compare(i, 10, "<string.h>") == 0;
 }
 
 bool is_blank_text(std::string_view text)
@@ -430,6 +425,7 @@ private:
         bool closes = false;   // it closes the innermost block first
         bool opens = false;    // it opens a block last
         bool declares = false; // it is a declaration, read into plain_declaration
+        std::optional<DirectiveHead> directive = std::nullopt; // the line is a directive in code
     };
     void hold(std::string& line, const LineNeed* known);
     LineNeed need_of_line(std::string_view line, bool made_static);
@@ -445,6 +441,7 @@ private:
     void write_line(std::size_t index, Cursor& cursor);
     void emit(const std::string& line);
     void note_directive(std::string_view line);
+    void note_directive(std::string_view line, const DirectiveHead& head);
     void read_header(std::string_view line);
 
     Context& ctx;
@@ -538,9 +535,12 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     if (lex != LexState::Code)
         return tokens;
     if (line[first] == '#') {
-        if (ctx.if_depth == 0 && includes_string_h(line.substr(first + 1)))
+        const DirectiveHead head = directive_head(line, first);
+        if (ctx.if_depth == 0 && head.kind == DirectiveHead::Kind::Include && names_string_h(line.substr(head.end)))
             rewriter.string_h_included();
-        return {rewriter.need_of(line), LexState::Code};
+        LineNeed need{rewriter.need_of(line, head), LexState::Code};
+        need.directive = head;
+        return need;
     }
     if (!reader.at_rest() || rewriter.tracking_floats())
         return tokens;
@@ -580,8 +580,10 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
         if (need->what == DirectiveNeed::Nothing) {
             if (rewriter.keeps_member_lines())
                 rewriter.keep_member_line(text);
-            if (lex == LexState::Code)
-                note_directive(text);
+            // Only a directive in code has anything to note, and need_of_line
+            // saw any such line as one.
+            if (need->directive)
+                note_directive(text, *need->directive);
             pass(text, *need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
             ctx.erased_parameters.reset();
             emit(text);
@@ -611,14 +613,15 @@ void StructureStage::Impl::finish()
 void StructureStage::Impl::note_directive(std::string_view line)
 {
     const std::size_t first = end_of_indentation(line);
-    if (first == line.size() || line[first] != '#')
-        return;
-    rewriter.note_directive(line);
-    std::size_t pos = first + 1;
-    while (pos < line.size() && is_blank_char(line[pos]))
-        ++pos;
-    if (line.compare(pos, 7, "include") == 0)
-        read_header(line.substr(pos + 7));
+    if (first < line.size() && line[first] == '#')
+        note_directive(line, directive_head(line, first));
+}
+
+void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head)
+{
+    rewriter.note_directive(line, head);
+    if (head.kind == DirectiveHead::Kind::Include)
+        read_header(line.substr(head.end));
 }
 
 void StructureStage::Impl::read_header(std::string_view rest)
