@@ -11,6 +11,7 @@
 #include "structure/chars.h"
 #include "structure/code.h"
 #include "structure/declaration.h"
+#include "structure/line_search.h"
 #include "structure/structure.h"
 
 namespace vorn {
@@ -207,19 +208,19 @@ DirectiveHead::Kind kind_of_directive(std::string_view keyword)
     using Kind = DirectiveHead::Kind;
     switch (keyword.size()) {
     case 2:
-        return keyword == "if" ? Kind::Conditional : Kind::Other;
+        return is_word(keyword, "if") ? Kind::Conditional : Kind::Other;
     case 4:
-        return keyword == "else" || keyword == "elif" ? Kind::Conditional : Kind::Other;
+        return is_word(keyword, "else") || is_word(keyword, "elif") ? Kind::Conditional : Kind::Other;
     case 5:
-        if (keyword == "ifdef" || keyword == "endif")
+        if (is_word(keyword, "ifdef") || is_word(keyword, "endif"))
             return Kind::Conditional;
-        return keyword == "undef" ? Kind::Undef : Kind::Other;
+        return is_word(keyword, "undef") ? Kind::Undef : Kind::Other;
     case 6:
-        if (keyword == "ifndef")
+        if (is_word(keyword, "ifndef"))
             return Kind::Conditional;
-        return keyword == "define" ? Kind::Define : Kind::Other;
+        return is_word(keyword, "define") ? Kind::Define : Kind::Other;
     case 7:
-        return keyword == "include" ? Kind::Include : Kind::Other;
+        return is_word(keyword, "include") ? Kind::Include : Kind::Other;
     default:
         return Kind::Other;
     }
@@ -253,8 +254,8 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
                 ++j;
             const std::string_view word = body.substr(i, j - i);
             const bool newer_keyword = (c == 'i' || c == 'r' || c == 'l' || c == '_')
-                                       && (word == "inline" || word == "__inline" || word == "restrict"
-                                           || word == "long" || word == "_Bool");
+                                       && (is_word(word, "inline") || is_word(word, "__inline") || is_word(word, "restrict")
+                                           || is_word(word, "long") || is_word(word, "_Bool"));
             if (newer_keyword)
                 return true;
             const std::size_t after = skip_blanks(body, j);
@@ -329,8 +330,8 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
     // A comment that closes at the end of the line, "#define X 1 /* one */",
     // is no part of the body; any other may run on. It cannot begin before
     // the keyword's end, as '/' is no name character.
-    if (const std::size_t comment = line.find("/*"); comment != std::string_view::npos) {
-        const std::size_t close = line.find("*/", comment + 2);
+    if (const std::size_t comment = find_pair(line, '/', '*', 0); comment != std::string_view::npos) {
+        const std::size_t close = find_pair(line, '*', '/', comment + 2);
         if (close == std::string_view::npos || skip_blanks(line, close + 2) != line.size())
             return DirectiveNeed::Tokens;
         line = line.substr(0, comment);
@@ -365,7 +366,7 @@ void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
     // bodies are short, and longer ones are no argument's type.
     constexpr std::size_t max_body = 64;
     std::string_view body = line.substr(stop);
-    body = body.substr(0, body.find("/*"));
+    body = body.substr(0, find_pair(body, '/', '*', 0));
     if (function_like || line.back() == '\\' || body.size() > max_body)
         body = {};
     tables.types.define_macro(name, function_like, body);

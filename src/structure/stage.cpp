@@ -15,6 +15,7 @@
 #include "structure/buffer.h"
 #include "structure/chars.h"
 #include "structure/declaration.h"
+#include "structure/line_search.h"
 #include "structure/plain_declarations.h"
 #include "structure/reader.h"
 #include "structure/rewrite.h"
@@ -48,17 +49,17 @@ bool is_trigger_word(std::string_view word, std::string_view rest, bool kr_param
 {
     switch (word[0]) {
     case 't':
-        return word == "typedef";
+        return is_word(word, "typedef");
     case 'f':
-        return kr_parameters && word == "float";
+        return kr_parameters && is_word(word, "float");
     case 'i':
-        return word == "inline";
+        return is_word(word, "inline");
     case 'r':
-        return word == "restrict";
+        return is_word(word, "restrict");
     case '_':
-        return word == "__inline" || word == "_Bool";
+        return is_word(word, "__inline") || is_word(word, "_Bool");
     case 'l': {
-        if (word != "long")
+        if (!is_word(word, "long"))
             return false;
         std::size_t i = 0;
         while (i < rest.size() && is_blank_char(rest[i]))
@@ -150,7 +151,7 @@ public:
                 if (i + 1 < n && text[i + 1] == '/')
                     return ended(LexState::Code);
                 if (i + 1 < n && text[i + 1] == '*') {
-                    const std::size_t close = text.find("*/", i + 2);
+                    const std::size_t close = find_pair(text, '*', '/', i + 2);
                     if (close == std::string_view::npos)
                         return ended(LexState::InBlockComment);
                     i = close + 1;
@@ -231,7 +232,7 @@ private:
     {
         if (!view.braces || line.opens || depth > 0 || scope != Scope::Block)
             return false;
-        if (!(last == ')' || (seen == Seen::Name && (last_word == "else" || last_word == "do"))))
+        if (!(last == ')' || (seen == Seen::Name && (is_word(last_word, "else") || is_word(last_word, "do")))))
             return false;
         line.opens = true;
         code('{', Seen::Other);
@@ -260,9 +261,9 @@ private:
             return false;
         // A typedef that no rewrite changes is read from the text, as any
         // other declaration: outside bodies every name may begin one.
-        if (w != "typedef" && is_trigger_word(w, text.substr(j), kr_parameters))
+        if (!is_word(w, "typedef") && is_trigger_word(w, text.substr(j), kr_parameters))
             return false;
-        if (w == "typedef" || (scope != Scope::Block && scope != Scope::Initializer))
+        if (is_word(w, "typedef") || (scope != Scope::Block && scope != Scope::Initializer))
             line.declares = true;
         if (after_parenthesis && rewriter.declares(w))
             return false;
@@ -527,7 +528,7 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     if (reader.piece_held() || rewriter.holds_lines() || made_static)
         return tokens;
     if (lex == LexState::InBlockComment) {
-        const std::size_t close = line.find("*/", first);
+        const std::size_t close = find_pair(line, '*', '/', first);
         if (close == std::string_view::npos)
             return {DirectiveNeed::Nothing, lex};
         return is_blank_text(line.substr(close + 2)) ? LineNeed{DirectiveNeed::Nothing, LexState::Code} : tokens;
@@ -705,10 +706,14 @@ void StructureStage::Impl::flush()
             emit(line);
         written += static_cast<std::int64_t>(buffer.lines.size());
     } else {
-        // Outer edits first, so that an edit inside one already made is dropped.
-        std::stable_sort(buffer.edits.begin(), buffer.edits.end(), comes_before);
-        std::stable_sort(buffer.notices.begin(), buffer.notices.end(),
-                         [](const Notice& a, const Notice& b) { return a.line < b.line; });
+        // Outer edits first, so that an edit inside one already made is
+        // dropped. Most constructs make their edits in order already, and
+        // sorting them again would cost a buffer.
+        const auto by_line = [](const Notice& a, const Notice& b) { return a.line < b.line; };
+        if (!std::is_sorted(buffer.edits.begin(), buffer.edits.end(), comes_before))
+            std::stable_sort(buffer.edits.begin(), buffer.edits.end(), comes_before);
+        if (!std::is_sorted(buffer.notices.begin(), buffer.notices.end(), by_line))
+            std::stable_sort(buffer.notices.begin(), buffer.notices.end(), by_line);
         Cursor cursor{buffer.edits.cbegin(), buffer.notices.cbegin()};
         for (std::size_t i = 0; i < buffer.lines.size(); ++i)
             write_line(i, cursor);
