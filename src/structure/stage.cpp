@@ -401,7 +401,11 @@ public:
     {
     }
 
-    void push(std::string& line) { hold(line, nullptr); }
+    void push(std::string& line)
+    {
+        new_held_line().swap(line);
+        hold(nullptr);
+    }
     void push_copy(const std::string& text, const std::string& tail);
     void finish();
     const Tables& learnt() const { return tables; }
@@ -428,7 +432,8 @@ private:
         bool declares = false; // it is a declaration, read into plain_declaration
         std::optional<DirectiveHead> directive = std::nullopt; // the line is a directive in code
     };
-    void hold(std::string& line, const LineNeed* known);
+    std::string& new_held_line();
+    void hold(const LineNeed* known);
     LineNeed need_of_line(std::string_view line, bool made_static);
     void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
     void directives(std::size_t from);
@@ -465,13 +470,28 @@ private:
     mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
 };
 
-// Takes `line` into the buffer. `known`, when given, is what need_of_line
-// said of the line a moment before, with nothing held and the line not
-// made static: the steps before it here change nothing that it reads.
-void StructureStage::Impl::hold(std::string& line, const LineNeed* known)
+// The string of the next held line, at the end of the buffer: a spare one
+// when there is one.
+std::string& StructureStage::Impl::new_held_line()
 {
+    if (spare.empty()) {
+        buffer.lines.emplace_back();
+    } else {
+        buffer.lines.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    return buffer.lines.back();
+}
+
+// Goes on with the line just put at the end of the buffer. `known`, when
+// given, is what need_of_line said of that text a moment before, with
+// nothing held and the line not made static: the steps before it here
+// change nothing that it reads.
+void StructureStage::Impl::hold(const LineNeed* known)
+{
+    const std::string& line = buffer.lines.back();
     std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
-    const std::size_t index = buffer.lines.size();
+    const std::size_t index = buffer.lines.size() - 1;
     std::optional<ErasedParameters> erased;
     if (!learn_only)
         erased.swap(ctx.erased_parameters);
@@ -481,28 +501,21 @@ void StructureStage::Impl::hold(std::string& line, const LineNeed* known)
         names.push_back(ctx.file.message_file_name);
     origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
     held_bytes += line.size();
-    if (spare.empty()) {
-        buffer.lines.emplace_back();
-    } else {
-        buffer.lines.push_back(std::move(spare.back()));
-        spare.pop_back();
-    }
-    buffer.lines.back().swap(line);
     if (rewriter.keeps_member_lines())
-        rewriter.keep_member_line(buffer.lines.back());
+        rewriter.keep_member_line(line);
     if (made_static)
         buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
 
-    const LineNeed need = known != nullptr ? *known : need_of_line(buffer.lines.back(), made_static.has_value());
+    const LineNeed need = known != nullptr ? *known : need_of_line(line, made_static.has_value());
     if (need.what == DirectiveNeed::Reader)
-        reader.directive(buffer.lines.back(), index, *this);
+        reader.directive(line, index, *this);
     if (need.what != DirectiveNeed::Tokens) {
-        pass(buffer.lines.back(), need, erased ? &*erased : nullptr);
+        pass(line, need, erased ? &*erased : nullptr);
     } else {
         if (erased)
             buffer.erased.push_back(ErasedList{index, erased->column, std::move(erased->text)});
         const std::size_t from = buffer.tokens.size();
-        tokenize_line(buffer.lines.back(), index, lex, buffer.tokens);
+        tokenize_line(line, index, lex, buffer.tokens);
         directives(from);
         reader.read(buffer, from, *this);
     }
@@ -592,15 +605,8 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
             return;
         }
     }
-    std::string line;
-    if (!spare.empty()) {
-        line.swap(spare.back());
-        spare.pop_back();
-    }
-    line.assign(text).append(tail);
-    hold(line, need ? &*need : nullptr);
-    if (spare.size() < max_spare_lines && line.capacity() > 0 && line.capacity() <= max_spare_capacity)
-        spare.push_back(std::move(line));
+    new_held_line().assign(text).append(tail);
+    hold(need ? &*need : nullptr);
 }
 
 void StructureStage::Impl::finish()
