@@ -27,6 +27,10 @@ public:
         // Mostly the cursor stands on code already.
         if (pos < text.size() && !is_blank_char(text[pos]) && text[pos] != '/')
             return true;
+        return skip_blanks_and_comments();
+    }
+    bool skip_blanks_and_comments()
+    {
         for (;;) {
             while (pos < text.size() && is_blank_char(text[pos]))
                 ++pos;

@@ -42,10 +42,10 @@ struct Origin {
     std::size_t name = 0; // index into the held file names
 };
 
-// True when a word on a line of whole pieces asks for a rewrite: one to
-// delete, one to warn about, one to learn (a typedef name; a float
-// parameter of a K&R header).
-bool is_trigger_word(std::string_view word, std::string_view rest, bool kr_parameters)
+// True when a word on a line of whole pieces, ending at `end`, asks for a
+// rewrite: one to delete, one to warn about, one to learn (a typedef name;
+// a float parameter of a K&R header).
+bool is_trigger_word(std::string_view word, std::string_view line, std::size_t end, bool kr_parameters)
 {
     switch (word[0]) {
     case 't':
@@ -61,10 +61,10 @@ bool is_trigger_word(std::string_view word, std::string_view rest, bool kr_param
     case 'l': {
         if (!is_word(word, "long"))
             return false;
-        std::size_t i = 0;
-        while (i < rest.size() && is_blank_char(rest[i]))
+        std::size_t i = end;
+        while (i < line.size() && is_blank_char(line[i]))
             ++i;
-        return rest.substr(i).starts_with("long"); // long long
+        return line.substr(i).starts_with("long"); // long long
     }
     default:
         return false;
@@ -256,12 +256,12 @@ private:
         std::size_t j = i + 1;
         while (j < n && is_name_char(text[j]))
             ++j;
-        const std::string_view w = text.substr(i, j - i);
+        const std::string_view w(text.data() + i, j - i);
         if (seen == Seen::String)
             return false;
         // A typedef that no rewrite changes is read from the text, as any
         // other declaration: outside bodies every name may begin one.
-        if (!is_word(w, "typedef") && is_trigger_word(w, text.substr(j), kr_parameters))
+        if (!is_word(w, "typedef") && is_trigger_word(w, text, j, kr_parameters))
             return false;
         if (is_word(w, "typedef") || (scope != Scope::Block && scope != Scope::Initializer))
             line.declares = true;
