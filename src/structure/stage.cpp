@@ -435,6 +435,7 @@ private:
     std::string& new_held_line();
     void hold(const LineNeed* known);
     LineNeed need_of_line(std::string_view line, bool made_static);
+    LineNeed classify_line(std::string_view line, bool made_static);
     void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
     void directives(std::size_t from);
     void cut();
@@ -533,6 +534,16 @@ void StructureStage::Impl::hold(const LineNeed* known)
 // through: its rewrites need the tokens of all its other lines. So does a
 // line the aggregate pass made static, which the stage may give back.
 StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool made_static)
+{
+    LineNeed need = classify_line(line, made_static);
+    // With the gates off every line takes the tokens, which must give the
+    // same translation: the differential tests compare the two.
+    if (!ctx.gate_passes)
+        need = LineNeed{DirectiveNeed::Tokens, LexState::Code};
+    return need;
+}
+
+StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_view line, bool made_static)
 {
     constexpr LineNeed tokens{DirectiveNeed::Tokens, LexState::Code};
     const std::size_t first = end_of_indentation(line);
