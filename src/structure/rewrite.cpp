@@ -177,15 +177,14 @@ std::size_t skip_blanks(std::string_view text, std::size_t pos)
     return pos;
 }
 
-// Where the body of a #define begins, after its name and its parameters,
-// given where its keyword ends; npos when no name can follow.
-std::size_t define_body_after(std::string_view line, std::size_t keyword_end)
+// Where the body of the #define with `head` begins, after its name and its
+// parameters; npos when no name can follow the keyword. `line` may end
+// before the line's closing comment, which cannot begin inside the name.
+std::size_t define_body_after(std::string_view line, const DirectiveHead& head)
 {
-    if (keyword_end >= line.size() || !is_blank_char(line[keyword_end]))
+    if (head.end >= line.size() || !is_blank_char(line[head.end]))
         return std::string::npos;
-    std::size_t pos = skip_blanks(line, keyword_end);
-    while (pos < line.size() && is_name_char(line[pos]))
-        ++pos;
+    std::size_t pos = head.name_end;
     if (pos < line.size() && line[pos] == '(') {
         pos = line.find(')', pos);
         if (pos != std::string::npos)
@@ -199,7 +198,7 @@ std::size_t define_body_after(std::string_view line, std::size_t keyword_end)
 std::size_t define_body_start(std::string_view line)
 {
     const DirectiveHead head = directive_head(line, skip_blanks(line, 0));
-    return head.kind == DirectiveHead::Kind::Define ? define_body_after(line, head.end) : std::string::npos;
+    return head.kind == DirectiveHead::Kind::Define ? define_body_after(line, head) : std::string::npos;
 }
 
 // The kind of directive a keyword names, told by its length first.
@@ -320,6 +319,12 @@ DirectiveHead directive_head(std::string_view line, std::size_t first)
     while (head.end < line.size() && is_name_char(line[head.end]))
         ++head.end;
     head.kind = kind_of_directive(line.substr(head.begin, head.end - head.begin));
+    if (head.kind == DirectiveHead::Kind::Define || head.kind == DirectiveHead::Kind::Undef) {
+        head.name_begin = skip_blanks(line, head.end);
+        head.name_end = head.name_begin;
+        while (head.name_end < line.size() && is_name_char(line[head.name_end]))
+            ++head.name_end;
+    }
     return head;
 }
 
@@ -340,7 +345,7 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
         return DirectiveNeed::Reader;
     if (head.kind != DirectiveHead::Kind::Define)
         return DirectiveNeed::Nothing;
-    const std::size_t body = define_body_after(line, head.end);
+    const std::size_t body = define_body_after(line, head);
     return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
                                                                                          : DirectiveNeed::Tokens;
 }
@@ -350,10 +355,8 @@ void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
     const bool define = head.kind == DirectiveHead::Kind::Define;
     if (!define && head.kind != DirectiveHead::Kind::Undef)
         return;
-    const std::size_t start = skip_blanks(line, head.end);
-    std::size_t stop = start;
-    while (stop < line.size() && is_name_char(line[stop]))
-        ++stop;
+    const std::size_t start = head.name_begin;
+    const std::size_t stop = head.name_end;
     if (stop == start)
         return;
     const std::string_view name = line.substr(start, stop - start);

@@ -37,6 +37,10 @@ struct DirectiveHead {
     Kind kind = Kind::Other;
     std::size_t begin = 0; // where the keyword begins
     std::size_t end = 0;   // one past its last character
+    // The name a #define or #undef is about, after the blanks that follow
+    // the keyword; empty when none stands there.
+    std::size_t name_begin = 0;
+    std::size_t name_end = 0;
 };
 
 // The head of the directive on `line`, whose first character that is no

@@ -468,6 +468,7 @@ private:
     Rewriter rewriter;
     std::int64_t written = 0; // output lines written so far
     const std::string no_tail; // what follows a line written: nothing
+    std::string edited_line;   // where write_line builds a line with its edits, room kept
     mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
 };
 
@@ -773,7 +774,8 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
         ++written;
         return;
     }
-    std::string result;
+    std::string& result = edited_line;
+    result.clear();
     std::size_t copied = 0;
     for (; edit != edits_end && edit->line == index; ++edit) {
         if (edit->begin < copied || edit->end > line.size())
@@ -786,6 +788,8 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     const std::int64_t first = written + 1;
     written += 1 + static_cast<std::int64_t>(std::count(result.begin(), result.end(), '\n'));
     emit(result);
+    if (result.capacity() > max_spare_capacity)
+        std::string().swap(result); // a long line's room is given back
     if (ctx.stage_report != nullptr && !learn_only)
         ctx.stage_report->rewritten.push_back(StageReport::Range{first, written});
 }
