@@ -576,9 +576,12 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
     if (!plain)
         return tokens;
     // A typedef goes through the tokens too: the aggregate rewrite learns
-    // its name from the pieces the reader cuts.
+    // its name from the pieces the reader cuts. So does what stands in an
+    // enumerator list that never closed: the tables learn its pieces as
+    // enumerators, not as declarations.
     if (plain->declares
-        && (plain->closes || plain->opens || !read_plain_declaration(line, first, plain_declaration)
+        && (plain->closes || plain->opens || view.scope == Scope::EnumList
+            || !read_plain_declaration(line, first, plain_declaration)
             || plain_declaration.is_typedef))
         return tokens;
     return LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens, plain->declares};

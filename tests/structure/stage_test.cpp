@@ -100,6 +100,14 @@ TEST(StructureStage, LinesReadWithoutTokensKeepTheStageInStep)
         {"#ifdef BIG\nint f(long a) {\n#else\nint f(int a) {\n#endif\n    return a;\n}",
          "#ifdef BIG\nint f( a )\nlong a;\n{\n#else\nint f( a )\nint a;\n{\n#endif\n    return a;\n}"},
     });
+    // With enumerations left alone, a declaration in a list that never
+    // closes is an enumerator to the tables, with or without its tokens.
+    Options keep_enums; // -e -v
+    keep_enums.convert_enums = false;
+    keep_enums.convert_voids = false;
+    test::expect_strict({{"enum color { RED, GREEN ;\nvoid close_all(void);\nint main(void)\n{\n    (void) close_all();\n}",
+                          "enum color { RED, GREEN ;\nvoid close_all();\nint main()\n{\n    (void) close_all();\n}"}},
+                        keep_enums);
     test::expect_strict_warnings({
         {"long long total;", "long long total;", "long long total;\nmain.c:1: WARNING: long long not converted\n"},
         {"int f() {\n    printf(\"%\" PRId64, v);\n}", "int f() {\n    printf(\"%\" PRId64, v);\n}",
