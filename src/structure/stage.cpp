@@ -187,6 +187,11 @@ public:
                 break;
             case '[':
                 declares_array = declares_array || may_declare;
+                ++brackets;
+                break;
+            case ']':
+                if (brackets > 0)
+                    --brackets;
                 break;
             case '=':
                 // An initialised array in a body is for the aggregate rewrite.
@@ -208,7 +213,9 @@ private:
     std::optional<PlainLine> ended(LexState after)
     {
         const bool cut_at_commas = scope == Scope::Initializer || scope == Scope::EnumList;
-        const bool whole = depth == 0 && (last == 0 || last == ';' || last == '{' || last == '}'
+        // The reader counts brackets with parentheses: a "[" left open
+        // holds its piece open past the line.
+        const bool whole = depth == 0 && brackets == 0 && (last == 0 || last == ';' || last == '{' || last == '}'
                                           || (last == ',' && cut_at_commas));
         if (!whole)
             return std::nullopt;
@@ -318,6 +325,7 @@ private:
     char last = 0;               // the last code character, 0 while there is none
     Seen seen = Seen::Nothing;   // what the last code token was
     std::size_t depth = 0;       // parentheses open
+    std::size_t brackets = 0;    // brackets open
     bool after_parenthesis = false;
     bool statement_start = true;
     bool may_declare = false;    // the statement begins like a declaration

@@ -100,6 +100,9 @@ TEST(StructureStage, LinesReadWithoutTokensKeepTheStageInStep)
         {"#ifdef BIG\nint f(long a) {\n#else\nint f(int a) {\n#endif\n    return a;\n}",
          "#ifdef BIG\nint f( a )\nlong a;\n{\n#else\nint f( a )\nint a;\n{\n#endif\n    return a;\n}"},
     });
+    // A "[" left open holds the statement open, as its tokens would: the
+    // header after it is part of that statement.
+    test::expect_strict({{"int f() {\n    x = a[i;\n}\nint g(int b) {\n}", "int f() {\n    x = a[i;\n}\nint g(int b) {\n}"}});
     // With enumerations left alone, a declaration in a list that never
     // closes is an enumerator to the tables, with or without its tokens.
     Options keep_enums; // -e -v
