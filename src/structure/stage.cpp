@@ -44,10 +44,14 @@ struct Origin {
 
 // True when a word on a line of whole pieces, ending at `end`, asks for a
 // rewrite: one to delete, one to warn about, one to learn (a typedef name;
-// a float parameter of a K&R header).
+// a float parameter of a K&R header; an enumeration).
 bool is_trigger_word(std::string_view word, std::string_view line, std::size_t end, bool kr_parameters)
 {
     switch (word[0]) {
+    case 'e':
+        // Left by the keyword pass only where it saw no code, as on a line
+        // whose NUL hides the end of a comment from it.
+        return is_word(word, "enum");
     case 't':
         return is_word(word, "typedef");
     case 'f':

@@ -103,6 +103,12 @@ TEST(StructureStage, LinesReadWithoutTokensKeepTheStageInStep)
     // A "[" left open holds the statement open, as its tokens would: the
     // header after it is part of that statement.
     test::expect_strict({{"int f() {\n    x = a[i;\n}\nint g(int b) {\n}", "int f() {\n    x = a[i;\n}\nint g(int b) {\n}"}});
+    // The passes see a line up to its NUL, the stage the whole of it: here
+    // the stage finds the comment's end after the NUL, and the enumeration
+    // on the next line, which the passes took for part of the comment, is
+    // its to convert.
+    const std::string nul_tail("/*\nstatic int divide(int a, int b)\0/* c */\nstatic enum color current;", 69);
+    test::expect_strict({{nul_tail, nul_tail.substr(0, 43) + "static int current;"}});
     // With enumerations left alone, a declaration in a list that never
     // closes is an enumerator to the tables, with or without its tokens.
     Options keep_enums; // -e -v
