@@ -150,6 +150,7 @@ public:
             }
             case '#':
             case '\\':
+            case '\0': // of a line's tail, where `last` could not tell it from no code
                 return std::nullopt;
             case '/':
                 if (i + 1 < n && text[i + 1] == '/')

@@ -109,6 +109,10 @@ TEST(StructureStage, LinesReadWithoutTokensKeepTheStageInStep)
     // its to convert.
     const std::string nul_tail("/*\nstatic int divide(int a, int b)\0/* c */\nstatic enum color current;", 69);
     test::expect_strict({{nul_tail, nul_tail.substr(0, 43) + "static int current;"}});
+    // A NUL is a token to the reader, which holds the piece it begins open:
+    // the declaration after it is part of that piece.
+    const std::string nul_first("\0/*\n */\nint (*accepts)(int code);", 33);
+    test::expect_strict({{nul_first, nul_first}});
     // With enumerations left alone, a declaration in a list that never
     // closes is an enumerator to the tables, with or without its tokens.
     Options keep_enums; // -e -v
