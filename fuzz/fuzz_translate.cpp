@@ -1,8 +1,10 @@
 // libFuzzer target: translates arbitrary bytes under option combinations
 // taken from the input, with include inlining confined to a scratch folder.
 // Every input is translated in memory twice, with the passes skipping the
-// lines their summary shows no trigger on and with every pass looking at
-// every line, and the two must agree to the byte; a third translation runs
+// lines their summary shows no trigger on (and, in strict mode, the stage
+// passing the lines that need nothing without their tokens) and with every
+// pass and the stage looking at every line, and the two must agree to the
+// byte; a third translation runs
 // the passes one by one and checks after each that the summary the next
 // pass will read still describes the line. A difference aborts the run.
 //
@@ -216,7 +218,7 @@ void compare_translations(const vorn::Options& options, std::size_t block_size, 
 {
     const Translation gated = translate_in_memory(options, block_size, source, true);
     if (translate_in_memory(options, block_size, source, false) != gated)
-        fail("the passes called on every line translate otherwise", "");
+        fail("the passes (or the stage) looking at every line translate otherwise", "");
     // The checking loop writes its lines itself, not through strict mode's stage.
     if (!options.strict && translate_checking_summaries(options, source) != gated)
         fail("the checking loop translates otherwise than translate_file", "");

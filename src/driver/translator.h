@@ -140,7 +140,8 @@ struct Context {
     LineSummary summary;               // the line the passes are working on, as one sweep found it
     std::string spare_line;            // where a pass builds a new line; swapped with the old one, so
                                        // that neither buffer is allocated again
-    bool gate_passes = true;           // a pass skips a line that lacks its trigger (off: it looks anyway)
+    bool gate_passes = true;           // a pass skips a line that lacks its trigger, and the structure stage
+                                       // passes a line that needs nothing without its tokens (off: both look anyway)
     std::vector<FileIdentity> output_files; // files this run writes to: never inlined
     std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
     std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once

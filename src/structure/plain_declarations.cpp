@@ -9,6 +9,7 @@
 
 #include "structure/chars.h"
 #include "structure/declaration.h"
+#include "structure/line_search.h"
 
 namespace vorn {
 
@@ -23,11 +24,18 @@ public:
     // at a comment that does not close on it.
     bool skip()
     {
+        // Mostly the cursor stands on code already.
+        if (pos < text.size() && !is_blank_char(text[pos]) && text[pos] != '/')
+            return true;
+        return skip_blanks_and_comments();
+    }
+    bool skip_blanks_and_comments()
+    {
         for (;;) {
             while (pos < text.size() && is_blank_char(text[pos]))
                 ++pos;
             if (pos + 1 < text.size() && text[pos] == '/' && text[pos + 1] == '*') {
-                const std::size_t close = text.find("*/", pos + 2);
+                const std::size_t close = find_pair(text, '*', '/', pos + 2);
                 if (close == std::string_view::npos) {
                     open_comment = true;
                     pos = text.size();
@@ -101,7 +109,7 @@ public:
 
 bool is_tag_word(std::string_view word)
 {
-    return word == "struct" || word == "union" || word == "enum";
+    return is_word(word, "struct") || is_word(word, "union") || is_word(word, "enum");
 }
 
 // Reads the rest of a declarator whose name has been read: "[...]" and
@@ -157,7 +165,7 @@ bool read_plain_declaration(std::string_view line, std::size_t first, PlainDecla
             break;
         if (words == 0 && classify_word(w) == Word::Statement)
             return false;
-        out.is_typedef = out.is_typedef || w == "typedef";
+        out.is_typedef = out.is_typedef || is_word(w, "typedef");
         before_last_end = words > 0 ? last_begin + last.size() : first;
         previous = last;
         last = w;

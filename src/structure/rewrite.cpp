@@ -11,6 +11,7 @@
 #include "structure/chars.h"
 #include "structure/code.h"
 #include "structure/declaration.h"
+#include "structure/line_search.h"
 #include "structure/structure.h"
 
 namespace vorn {
@@ -200,22 +201,52 @@ std::size_t skip_blanks(std::string_view text, std::size_t pos)
     return pos;
 }
 
-// Where the body of the #define on `line` begins, after its name and its
-// parameters; npos when the line is no #define.
-std::size_t define_body_start(std::string_view line)
+// Where the body of the #define with `head` begins, after its name and its
+// parameters; npos when no name can follow the keyword. `line` may end
+// before the line's closing comment, which cannot begin inside the name.
+std::size_t define_body_after(std::string_view line, const DirectiveHead& head)
 {
-    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1); // past the '#'
-    if (pos + 6 >= line.size() || line.compare(pos, 6, "define") != 0 || !is_blank_char(line[pos + 6]))
+    if (head.end >= line.size() || !is_blank_char(line[head.end]))
         return std::string::npos;
-    pos = skip_blanks(line, pos + 6);
-    while (pos < line.size() && is_name_char(line[pos]))
-        ++pos;
+    std::size_t pos = head.name_end;
     if (pos < line.size() && line[pos] == '(') {
         pos = line.find(')', pos);
         if (pos != std::string::npos)
             ++pos;
     }
     return pos;
+}
+
+// Where the body of the #define on `line` begins, after its name and its
+// parameters; npos when the line is no #define.
+std::size_t define_body_start(std::string_view line)
+{
+    const DirectiveHead head = directive_head(line, skip_blanks(line, 0));
+    return head.kind == DirectiveHead::Kind::Define ? define_body_after(line, head) : std::string::npos;
+}
+
+// The kind of directive a keyword names, told by its length first.
+DirectiveHead::Kind kind_of_directive(std::string_view keyword)
+{
+    using Kind = DirectiveHead::Kind;
+    switch (keyword.size()) {
+    case 2:
+        return is_word(keyword, "if") ? Kind::Conditional : Kind::Other;
+    case 4:
+        return is_word(keyword, "else") || is_word(keyword, "elif") ? Kind::Conditional : Kind::Other;
+    case 5:
+        if (is_word(keyword, "ifdef") || is_word(keyword, "endif"))
+            return Kind::Conditional;
+        return is_word(keyword, "undef") ? Kind::Undef : Kind::Other;
+    case 6:
+        if (is_word(keyword, "ifndef"))
+            return Kind::Conditional;
+        return is_word(keyword, "define") ? Kind::Define : Kind::Other;
+    case 7:
+        return is_word(keyword, "include") ? Kind::Include : Kind::Other;
+    default:
+        return Kind::Other;
+    }
 }
 
 // True when a word can begin what a rewrite looks at: a keyword of a
@@ -246,8 +277,8 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
                 ++j;
             const std::string_view word = body.substr(i, j - i);
             const bool newer_keyword = (c == 'i' || c == 'r' || c == 'l' || c == '_')
-                                       && (word == "inline" || word == "__inline" || word == "restrict"
-                                           || word == "long" || word == "_Bool");
+                                       && (is_word(word, "inline") || is_word(word, "__inline") || is_word(word, "restrict")
+                                           || is_word(word, "long") || is_word(word, "_Bool"));
             if (newer_keyword)
                 return true;
             const std::size_t after = skip_blanks(body, j);
@@ -304,47 +335,53 @@ bool Rewriter::declares(std::string_view word) const
     return is_declaration_word(word, tables);
 }
 
-DirectiveNeed Rewriter::need_of(std::string_view line) const
+DirectiveHead directive_head(std::string_view line, std::size_t first)
+{
+    DirectiveHead head;
+    head.begin = first < line.size() ? skip_blanks(line, first + 1) : line.size();
+    head.end = head.begin;
+    while (head.end < line.size() && is_name_char(line[head.end]))
+        ++head.end;
+    head.kind = kind_of_directive(line.substr(head.begin, head.end - head.begin));
+    if (head.kind == DirectiveHead::Kind::Define || head.kind == DirectiveHead::Kind::Undef) {
+        head.name_begin = skip_blanks(line, head.end);
+        head.name_end = head.name_begin;
+        while (head.name_end < line.size() && is_name_char(line[head.name_end]))
+            ++head.name_end;
+    }
+    return head;
+}
+
+DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head) const
 {
     if (line.empty() || line.back() == '\\')
         return DirectiveNeed::Tokens; // it goes on
     // A comment that closes at the end of the line, "#define X 1 /* one */",
-    // is no part of the body; any other may run on.
-    if (const std::size_t comment = line.find("/*"); comment != std::string_view::npos) {
-        const std::size_t close = line.find("*/", comment + 2);
+    // is no part of the body; any other may run on. It cannot begin before
+    // the keyword's end, as '/' is no name character.
+    if (const std::size_t comment = find_pair(line, '/', '*', 0); comment != std::string_view::npos) {
+        const std::size_t close = find_pair(line, '*', '/', comment + 2);
         if (close == std::string_view::npos || skip_blanks(line, close + 2) != line.size())
             return DirectiveNeed::Tokens;
         line = line.substr(0, comment);
     }
-    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1);
-    std::size_t end = pos;
-    while (end < line.size() && is_name_char(line[end]))
-        ++end;
-    const std::string_view name = line.substr(pos, end - pos);
-    if (name == "if" || name == "ifdef" || name == "ifndef" || name == "else" || name == "elif" || name == "endif")
+    if (head.kind == DirectiveHead::Kind::Conditional)
         return DirectiveNeed::Reader;
-    if (name != "define")
+    if (head.kind != DirectiveHead::Kind::Define)
         return DirectiveNeed::Nothing;
-    const std::size_t body = define_body_start(line);
+    const std::size_t body = define_body_after(line, head);
     return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
                                                                                          : DirectiveNeed::Tokens;
 }
 
-void Rewriter::note_directive(std::string_view line)
+void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
 {
-    std::size_t pos = skip_blanks(line, skip_blanks(line, 0) + 1); // past the '#'
-    std::size_t end = pos;
-    while (end < line.size() && is_name_char(line[end]))
-        ++end;
-    const std::string_view directive = line.substr(pos, end - pos);
-    const bool define = directive == "define";
-    if (!define && directive != "undef")
+    const bool define = head.kind == DirectiveHead::Kind::Define;
+    if (!define && head.kind != DirectiveHead::Kind::Undef)
         return;
-    const std::size_t start = skip_blanks(line, end);
-    std::size_t stop = start;
-    while (stop < line.size() && is_name_char(line[stop]))
-        ++stop;
-    if (stop == start || end == pos || stop == end)
+    const std::size_t start = head.name_begin;
+    const std::size_t stop = head.name_end;
+    if (stop == start)
         return;
     const std::string_view name = line.substr(start, stop - start);
     if (!define) {
@@ -356,7 +393,7 @@ void Rewriter::note_directive(std::string_view line)
     // bodies are short, and longer ones are no argument's type.
     constexpr std::size_t max_body = 64;
     std::string_view body = line.substr(stop);
-    body = body.substr(0, body.find("/*"));
+    body = body.substr(0, find_pair(body, '/', '*', 0));
     if (function_like || line.back() == '\\' || body.size() > max_body)
         body = {};
     tables.types.define_macro(name, function_like, body);

@@ -30,6 +30,23 @@ enum class DirectiveNeed : unsigned char {
     Tokens,  // a #define a rewrite may change, or a line a comment or the next line goes on from
 };
 
+// The keyword of a directive line and what kind of directive it names:
+// "#  define X 1" holds "define" from column 3 to 9.
+struct DirectiveHead {
+    enum class Kind : unsigned char { Conditional, Define, Undef, Include, Other };
+    Kind kind = Kind::Other;
+    std::size_t begin = 0; // where the keyword begins
+    std::size_t end = 0;   // one past its last character
+    // The name a #define or #undef is about, after the blanks that follow
+    // the keyword; empty when none stands there.
+    std::size_t name_begin = 0;
+    std::size_t name_end = 0;
+};
+
+// The head of the directive on `line`, whose first character that is no
+// blank, at `first`, is its '#'.
+DirectiveHead directive_head(std::string_view line, std::size_t first);
+
 class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
@@ -43,11 +60,12 @@ public:
     void piece(const Piece& piece, DeclarationReader& reader);
     // Rewrites the directive whose lines are the tokens first to last.
     void directive(std::size_t first, std::size_t last);
-    // What the directive `line` needs, when no construct is held around it.
-    DirectiveNeed need_of(std::string_view line) const;
+    // What the directive `line`, with its `head`, needs when no construct
+    // is held around it.
+    DirectiveNeed need_of(std::string_view line, const DirectiveHead& head) const;
     // Follows the first line of every directive: #define and #undef say
     // which names are macros.
-    void note_directive(std::string_view line);
+    void note_directive(std::string_view line, const DirectiveHead& head);
     // True when `word` is a keyword of a declaration or a typedef name.
     bool declares(std::string_view word) const;
     // True when a call of `word` may need casts: some function, variable or

@@ -15,6 +15,7 @@
 #include "structure/buffer.h"
 #include "structure/chars.h"
 #include "structure/declaration.h"
+#include "structure/line_search.h"
 #include "structure/plain_declarations.h"
 #include "structure/reader.h"
 #include "structure/rewrite.h"
@@ -41,29 +42,33 @@ struct Origin {
     std::size_t name = 0; // index into the held file names
 };
 
-// True when a word on a line of whole pieces asks for a rewrite: one to
-// delete, one to warn about, one to learn (a typedef name; a float
-// parameter of a K&R header).
-bool is_trigger_word(std::string_view word, std::string_view rest, bool kr_parameters)
+// True when a word on a line of whole pieces, ending at `end`, asks for a
+// rewrite: one to delete, one to warn about, one to learn (a typedef name;
+// a float parameter of a K&R header; an enumeration).
+bool is_trigger_word(std::string_view word, std::string_view line, std::size_t end, bool kr_parameters)
 {
     switch (word[0]) {
+    case 'e':
+        // Left by the keyword pass only where it saw no code, as on a line
+        // whose NUL hides the end of a comment from it.
+        return is_word(word, "enum");
     case 't':
-        return word == "typedef";
+        return is_word(word, "typedef");
     case 'f':
-        return kr_parameters && word == "float";
+        return kr_parameters && is_word(word, "float");
     case 'i':
-        return word == "inline";
+        return is_word(word, "inline");
     case 'r':
-        return word == "restrict";
+        return is_word(word, "restrict");
     case '_':
-        return word == "__inline" || word == "_Bool";
+        return is_word(word, "__inline") || is_word(word, "_Bool");
     case 'l': {
-        if (word != "long")
+        if (!is_word(word, "long"))
             return false;
-        std::size_t i = 0;
-        while (i < rest.size() && is_blank_char(rest[i]))
+        std::size_t i = end;
+        while (i < line.size() && is_blank_char(line[i]))
             ++i;
-        return rest.substr(i).starts_with("long"); // long long
+        return line.substr(i).starts_with("long"); // long long
     }
     default:
         return false;
@@ -145,12 +150,13 @@ public:
             }
             case '#':
             case '\\':
+            case '\0': // of a line's tail, where `last` could not tell it from no code
                 return std::nullopt;
             case '/':
                 if (i + 1 < n && text[i + 1] == '/')
                     return ended(LexState::Code);
                 if (i + 1 < n && text[i + 1] == '*') {
-                    const std::size_t close = text.find("*/", i + 2);
+                    const std::size_t close = find_pair(text, '*', '/', i + 2);
                     if (close == std::string_view::npos)
                         return ended(LexState::InBlockComment);
                     i = close + 1;
@@ -186,6 +192,11 @@ public:
                 break;
             case '[':
                 declares_array = declares_array || may_declare;
+                ++brackets;
+                break;
+            case ']':
+                if (brackets > 0)
+                    --brackets;
                 break;
             case '=':
                 // An initialised array in a body is for the aggregate rewrite.
@@ -207,7 +218,9 @@ private:
     std::optional<PlainLine> ended(LexState after)
     {
         const bool cut_at_commas = scope == Scope::Initializer || scope == Scope::EnumList;
-        const bool whole = depth == 0 && (last == 0 || last == ';' || last == '{' || last == '}'
+        // The reader counts brackets with parentheses: a "[" left open
+        // holds its piece open past the line.
+        const bool whole = depth == 0 && brackets == 0 && (last == 0 || last == ';' || last == '{' || last == '}'
                                           || (last == ',' && cut_at_commas));
         if (!whole)
             return std::nullopt;
@@ -231,7 +244,7 @@ private:
     {
         if (!view.braces || line.opens || depth > 0 || scope != Scope::Block)
             return false;
-        if (!(last == ')' || (seen == Seen::Name && (last_word == "else" || last_word == "do"))))
+        if (!(last == ')' || (seen == Seen::Name && (is_word(last_word, "else") || is_word(last_word, "do")))))
             return false;
         line.opens = true;
         code('{', Seen::Other);
@@ -255,14 +268,14 @@ private:
         std::size_t j = i + 1;
         while (j < n && is_name_char(text[j]))
             ++j;
-        const std::string_view w = text.substr(i, j - i);
+        const std::string_view w(text.data() + i, j - i);
         if (seen == Seen::String)
             return false;
         // A typedef that no rewrite changes is read from the text, as any
         // other declaration: outside bodies every name may begin one.
-        if (w != "typedef" && is_trigger_word(w, text.substr(j), kr_parameters))
+        if (!is_word(w, "typedef") && is_trigger_word(w, text, j, kr_parameters))
             return false;
-        if (w == "typedef" || (scope != Scope::Block && scope != Scope::Initializer))
+        if (is_word(w, "typedef") || (scope != Scope::Block && scope != Scope::Initializer))
             line.declares = true;
         if (after_parenthesis && rewriter.declares(w))
             return false;
@@ -317,6 +330,7 @@ private:
     char last = 0;               // the last code character, 0 while there is none
     Seen seen = Seen::Nothing;   // what the last code token was
     std::size_t depth = 0;       // parentheses open
+    std::size_t brackets = 0;    // brackets open
     bool after_parenthesis = false;
     bool statement_start = true;
     bool may_declare = false;    // the statement begins like a declaration
@@ -356,18 +370,13 @@ std::size_t end_of_indentation(std::string_view line)
     return first;
 }
 
-// True when the directive after its '#' is "include <string.h>".
-bool includes_string_h(std::string_view directive)
+// True when what follows "#include" names <string.h>.
+bool names_string_h(std::string_view rest)
 {
     std::size_t i = 0;
-    while (i < directive.size() && is_blank_char(directive[i]))
+    while (i < rest.size() && is_blank_char(rest[i]))
         ++i;
-    if (directive.compare(i, 7, "include") != 0)
-        return false;
-    i += 7;
-    while (i < directive.size() && is_blank_char(directive[i]))
-        ++i;
-    return directive.compare(i, 10, "<string.h>") == 0;
+    return rest.compare(i, 10, "<string.h>") == 0;
 }
 
 bool is_blank_text(std::string_view text)
@@ -405,7 +414,11 @@ public:
     {
     }
 
-    void push(std::string& line);
+    void push(std::string& line)
+    {
+        new_held_line().swap(line);
+        hold(nullptr);
+    }
     void push_copy(const std::string& text, const std::string& tail);
     void finish();
     const Tables& learnt() const { return tables; }
@@ -430,8 +443,12 @@ private:
         bool closes = false;   // it closes the innermost block first
         bool opens = false;    // it opens a block last
         bool declares = false; // it is a declaration, read into plain_declaration
+        std::optional<DirectiveHead> directive = std::nullopt; // the line is a directive in code
     };
+    std::string& new_held_line();
+    void hold(const LineNeed* known);
     LineNeed need_of_line(std::string_view line, bool made_static);
+    LineNeed classify_line(std::string_view line, bool made_static);
     void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
     void directives(std::size_t from);
     void cut();
@@ -444,6 +461,7 @@ private:
     void write_line(std::size_t index, Cursor& cursor);
     void emit(const std::string& line);
     void note_directive(std::string_view line);
+    void note_directive(std::string_view line, const DirectiveHead& head);
     void read_header(std::string_view line);
 
     Context& ctx;
@@ -463,13 +481,32 @@ private:
     Rewriter rewriter;
     std::int64_t written = 0; // output lines written so far
     const std::string no_tail; // what follows a line written: nothing
+    std::string edited_line;   // where write_line builds a line with its edits, room kept
     mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
 };
 
-void StructureStage::Impl::push(std::string& line)
+// The string of the next held line, at the end of the buffer: a spare one
+// when there is one.
+std::string& StructureStage::Impl::new_held_line()
 {
+    if (spare.empty()) {
+        buffer.lines.emplace_back();
+    } else {
+        buffer.lines.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    return buffer.lines.back();
+}
+
+// Goes on with the line just put at the end of the buffer. `known`, when
+// given, is what need_of_line said of that text a moment before, with
+// nothing held and the line not made static: the steps before it here
+// change nothing that it reads.
+void StructureStage::Impl::hold(const LineNeed* known)
+{
+    const std::string& line = buffer.lines.back();
     std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
-    const std::size_t index = buffer.lines.size();
+    const std::size_t index = buffer.lines.size() - 1;
     std::optional<ErasedParameters> erased;
     if (!learn_only)
         erased.swap(ctx.erased_parameters);
@@ -479,28 +516,21 @@ void StructureStage::Impl::push(std::string& line)
         names.push_back(ctx.file.message_file_name);
     origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
     held_bytes += line.size();
-    if (spare.empty()) {
-        buffer.lines.emplace_back();
-    } else {
-        buffer.lines.push_back(std::move(spare.back()));
-        spare.pop_back();
-    }
-    buffer.lines.back().swap(line);
     if (rewriter.keeps_member_lines())
-        rewriter.keep_member_line(buffer.lines.back());
+        rewriter.keep_member_line(line);
     if (made_static)
         buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
 
-    const LineNeed need = need_of_line(buffer.lines.back(), made_static.has_value());
+    const LineNeed need = known != nullptr ? *known : need_of_line(line, made_static.has_value());
     if (need.what == DirectiveNeed::Reader)
-        reader.directive(buffer.lines.back(), index, *this);
+        reader.directive(line, index, *this);
     if (need.what != DirectiveNeed::Tokens) {
-        pass(buffer.lines.back(), need, erased ? &*erased : nullptr);
+        pass(line, need, erased ? &*erased : nullptr);
     } else {
         if (erased)
             buffer.erased.push_back(ErasedList{index, erased->column, std::move(erased->text)});
         const std::size_t from = buffer.tokens.size();
-        tokenize_line(buffer.lines.back(), index, lex, buffer.tokens);
+        tokenize_line(line, index, lex, buffer.tokens);
         directives(from);
         reader.read(buffer, from, *this);
     }
@@ -519,6 +549,16 @@ void StructureStage::Impl::push(std::string& line)
 // line the aggregate pass made static, which the stage may give back.
 StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool made_static)
 {
+    LineNeed need = classify_line(line, made_static);
+    // With the gates off every line takes the tokens, which must give the
+    // same translation: the differential tests compare the two.
+    if (!ctx.gate_passes)
+        need = LineNeed{DirectiveNeed::Tokens, LexState::Code};
+    return need;
+}
+
+StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_view line, bool made_static)
+{
     constexpr LineNeed tokens{DirectiveNeed::Tokens, LexState::Code};
     const std::size_t first = end_of_indentation(line);
     if (first == line.size())
@@ -526,7 +566,7 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     if (reader.piece_held() || rewriter.holds_lines() || made_static)
         return tokens;
     if (lex == LexState::InBlockComment) {
-        const std::size_t close = line.find("*/", first);
+        const std::size_t close = find_pair(line, '*', '/', first);
         if (close == std::string_view::npos)
             return {DirectiveNeed::Nothing, lex};
         return is_blank_text(line.substr(close + 2)) ? LineNeed{DirectiveNeed::Nothing, LexState::Code} : tokens;
@@ -534,9 +574,12 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     if (lex != LexState::Code)
         return tokens;
     if (line[first] == '#') {
-        if (ctx.if_depth == 0 && includes_string_h(line.substr(first + 1)))
+        const DirectiveHead head = directive_head(line, first);
+        if (ctx.if_depth == 0 && head.kind == DirectiveHead::Kind::Include && names_string_h(line.substr(head.end)))
             rewriter.string_h_included();
-        return {rewriter.need_of(line), LexState::Code};
+        LineNeed need{rewriter.need_of(line, head), LexState::Code};
+        need.directive = head;
+        return need;
     }
     if (!reader.at_rest() || rewriter.tracking_floats())
         return tokens;
@@ -546,9 +589,12 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     if (!plain)
         return tokens;
     // A typedef goes through the tokens too: the aggregate rewrite learns
-    // its name from the pieces the reader cuts.
+    // its name from the pieces the reader cuts. So does what stands in an
+    // enumerator list that never closed: the tables learn its pieces as
+    // enumerators, not as declarations.
     if (plain->declares
-        && (plain->closes || plain->opens || !read_plain_declaration(line, first, plain_declaration)
+        && (plain->closes || plain->opens || view.scope == Scope::EnumList
+            || !read_plain_declaration(line, first, plain_declaration)
             || plain_declaration.is_typedef))
         return tokens;
     return LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens, plain->declares};
@@ -570,29 +616,25 @@ void StructureStage::Impl::pass(std::string_view line, const LineNeed& need, con
 void StructureStage::Impl::push_copy(const std::string& text, const std::string& tail)
 {
     // With nothing held, a line that needs nothing is written straight away.
+    std::optional<LineNeed> need;
     if (buffer.lines.empty() && tail.empty() && !ctx.made_static) {
-        const LineNeed need = need_of_line(text, false);
-        if (need.what == DirectiveNeed::Nothing) {
+        need = need_of_line(text, false);
+        if (need->what == DirectiveNeed::Nothing) {
             if (rewriter.keeps_member_lines())
                 rewriter.keep_member_line(text);
-            if (lex == LexState::Code)
-                note_directive(text);
-            pass(text, need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
+            // Only a directive in code has anything to note, and need_of_line
+            // saw any such line as one.
+            if (need->directive)
+                note_directive(text, *need->directive);
+            pass(text, *need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
             ctx.erased_parameters.reset();
             emit(text);
             ++written;
             return;
         }
     }
-    std::string line;
-    if (!spare.empty()) {
-        line.swap(spare.back());
-        spare.pop_back();
-    }
-    line.assign(text).append(tail);
-    push(line);
-    if (spare.size() < max_spare_lines && line.capacity() > 0 && line.capacity() <= max_spare_capacity)
-        spare.push_back(std::move(line));
+    new_held_line().assign(text).append(tail);
+    hold(need ? &*need : nullptr);
 }
 
 void StructureStage::Impl::finish()
@@ -606,14 +648,15 @@ void StructureStage::Impl::finish()
 void StructureStage::Impl::note_directive(std::string_view line)
 {
     const std::size_t first = end_of_indentation(line);
-    if (first == line.size() || line[first] != '#')
-        return;
-    rewriter.note_directive(line);
-    std::size_t pos = first + 1;
-    while (pos < line.size() && is_blank_char(line[pos]))
-        ++pos;
-    if (line.compare(pos, 7, "include") == 0)
-        read_header(line.substr(pos + 7));
+    if (first < line.size() && line[first] == '#')
+        note_directive(line, directive_head(line, first));
+}
+
+void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head)
+{
+    rewriter.note_directive(line, head);
+    if (head.kind == DirectiveHead::Kind::Include)
+        read_header(line.substr(head.end));
 }
 
 void StructureStage::Impl::read_header(std::string_view rest)
@@ -697,10 +740,14 @@ void StructureStage::Impl::flush()
             emit(line);
         written += static_cast<std::int64_t>(buffer.lines.size());
     } else {
-        // Outer edits first, so that an edit inside one already made is dropped.
-        std::stable_sort(buffer.edits.begin(), buffer.edits.end(), comes_before);
-        std::stable_sort(buffer.notices.begin(), buffer.notices.end(),
-                         [](const Notice& a, const Notice& b) { return a.line < b.line; });
+        // Outer edits first, so that an edit inside one already made is
+        // dropped. Most constructs make their edits in order already, and
+        // sorting them again would cost a buffer.
+        const auto by_line = [](const Notice& a, const Notice& b) { return a.line < b.line; };
+        if (!std::is_sorted(buffer.edits.begin(), buffer.edits.end(), comes_before))
+            std::stable_sort(buffer.edits.begin(), buffer.edits.end(), comes_before);
+        if (!std::is_sorted(buffer.notices.begin(), buffer.notices.end(), by_line))
+            std::stable_sort(buffer.notices.begin(), buffer.notices.end(), by_line);
         Cursor cursor{buffer.edits.cbegin(), buffer.notices.cbegin()};
         for (std::size_t i = 0; i < buffer.lines.size(); ++i)
             write_line(i, cursor);
@@ -743,7 +790,8 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
         ++written;
         return;
     }
-    std::string result;
+    std::string& result = edited_line;
+    result.clear();
     std::size_t copied = 0;
     for (; edit != edits_end && edit->line == index; ++edit) {
         if (edit->begin < copied || edit->end > line.size())
@@ -756,6 +804,8 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     const std::int64_t first = written + 1;
     written += 1 + static_cast<std::int64_t>(std::count(result.begin(), result.end(), '\n'));
     emit(result);
+    if (result.capacity() > max_spare_capacity)
+        std::string().swap(result); // a long line's room is given back
     if (ctx.stage_report != nullptr && !learn_only)
         ctx.stage_report->rewritten.push_back(StageReport::Range{first, written});
 }

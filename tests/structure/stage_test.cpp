@@ -100,6 +100,27 @@ TEST(StructureStage, LinesReadWithoutTokensKeepTheStageInStep)
         {"#ifdef BIG\nint f(long a) {\n#else\nint f(int a) {\n#endif\n    return a;\n}",
          "#ifdef BIG\nint f( a )\nlong a;\n{\n#else\nint f( a )\nint a;\n{\n#endif\n    return a;\n}"},
     });
+    // A "[" left open holds the statement open, as its tokens would: the
+    // header after it is part of that statement.
+    test::expect_strict({{"int f() {\n    x = a[i;\n}\nint g(int b) {\n}", "int f() {\n    x = a[i;\n}\nint g(int b) {\n}"}});
+    // The passes see a line up to its NUL, the stage the whole of it: here
+    // the stage finds the comment's end after the NUL, and the enumeration
+    // on the next line, which the passes took for part of the comment, is
+    // its to convert.
+    const std::string nul_tail("/*\nstatic int divide(int a, int b)\0/* c */\nstatic enum color current;", 69);
+    test::expect_strict({{nul_tail, nul_tail.substr(0, 43) + "static int current;"}});
+    // A NUL is a token to the reader, which holds the piece it begins open:
+    // the declaration after it is part of that piece.
+    const std::string nul_first("\0/*\n */\nint (*accepts)(int code);", 33);
+    test::expect_strict({{nul_first, nul_first}});
+    // With enumerations left alone, a declaration in a list that never
+    // closes is an enumerator to the tables, with or without its tokens.
+    Options keep_enums; // -e -v
+    keep_enums.convert_enums = false;
+    keep_enums.convert_voids = false;
+    test::expect_strict({{"enum color { RED, GREEN ;\nvoid close_all(void);\nint main(void)\n{\n    (void) close_all();\n}",
+                          "enum color { RED, GREEN ;\nvoid close_all();\nint main()\n{\n    (void) close_all();\n}"}},
+                        keep_enums);
     test::expect_strict_warnings({
         {"long long total;", "long long total;", "long long total;\nmain.c:1: WARNING: long long not converted\n"},
         {"int f() {\n    printf(\"%\" PRId64, v);\n}", "int f() {\n    printf(\"%\" PRId64, v);\n}",

@@ -2,6 +2,7 @@
 // stage's tests: the same harness as the other tests, with --strict on.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,10 +11,21 @@
 
 namespace vorn::test {
 
+// The strict translation of `input`. Every strict test checks on the way
+// that the stage's short cut changes nothing: the translation must be the
+// same when every line goes through the tokens.
 inline TranslateRun strict(std::string_view input, Options options = {})
 {
     options.strict = true;
-    return translate_text(input, options);
+    const TranslateRun gated = translate_text(input, options);
+    TestContext t(options);
+    t.ctx.gate_passes = false;
+    std::istringstream in{std::string(input)};
+    translate_file(t.ctx, in, t.out);
+    EXPECT_EQ(t.out.str(), gated.output) << "with every line tokenized";
+    EXPECT_EQ(t.messages.str(), gated.messages) << "with every line tokenized";
+    EXPECT_EQ(t.ctx.exit_status, gated.exit_status);
+    return gated;
 }
 
 // Checks the strict translation of each row's text (lines joined with

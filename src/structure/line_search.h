@@ -1,0 +1,38 @@
+// Small searches that the stage's scans of whole lines share, written so
+// that they stay inline: a word told from a keyword by its length and one
+// compare of known size, and a two-character delimiter ("/*", "*/") found
+// with memchr, without the general substring search.
+//     is_word(w, "typedef")             true for "typedef", false for "typedefs"
+//     find_pair(line, '*', '/', from)   where the next "*/" begins, or npos
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace vorn {
+
+// True when `word` is the keyword `literal`, letter for letter.
+template <std::size_t N>
+inline bool is_word(std::string_view word, const char (&literal)[N])
+{
+    return word.size() == N - 1 && std::memcmp(word.data(), literal, N - 1) == 0;
+}
+
+// Where the first `a` followed by `b` stands at or after `from`; npos when
+// there is none.
+inline std::size_t find_pair(std::string_view text, char a, char b, std::size_t from)
+{
+    while (from + 1 < text.size()) {
+        const void* found = std::memchr(text.data() + from, a, text.size() - 1 - from);
+        if (found == nullptr)
+            return std::string_view::npos;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        if (text[at + 1] == b)
+            return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace vorn
