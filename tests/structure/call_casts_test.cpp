@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -167,22 +169,33 @@ TEST(CallCasts, ClassicModeLeavesCallsAlone)
     EXPECT_EQ(run.output, "long f();\nint g() { return f(1); }\n");
 }
 
+// A strict stage that has been handed `lines`, for the tests that look at
+// the tables it filled.
+struct FedStage {
+    explicit FedStage(std::initializer_list<std::string> lines) : ctx(messages)
+    {
+        ctx.options.strict = true;
+        ctx.file.message_file_name = "main.c";
+        stage.emplace(ctx, out);
+        for (std::string line : lines)
+            stage->push(line);
+    }
+    const Tables& tables() const { return stage->tables(); }
+
+    std::ostringstream messages;
+    std::ostringstream out;
+    Context ctx;
+    std::optional<StructureStage> stage;
+};
+
 // The member lists the tables keep, in order, as the conversions that fill
 // a struct in read them.
 TEST(TypeTables, MembersOfAStructInOrder)
 {
-    std::ostringstream messages;
-    std::ostringstream out;
-    Context ctx(messages);
-    ctx.options.strict = true;
-    ctx.file.message_file_name = "main.c";
-    StructureStage stage(ctx, out);
-    for (std::string line : {"struct pt { int x, y; };", "typedef struct rec {", "    char name[16];",
-                             "    long grid[2][3], *next;", "    struct pt at;", "    union { int i; float f; } u;",
-                             "    int (*cb)(int);", "} rec;", "struct open { int a;"}) {
-        stage.push(line);
-    }
-    const Tables& tables = stage.tables();
+    const FedStage fed({"struct pt { int x, y; };", "typedef struct rec {", "    char name[16];",
+                        "    long grid[2][3], *next;", "    struct pt at;", "    union { int i; float f; } u;",
+                        "    int (*cb)(int);", "} rec;", "struct open { int a;"});
+    const Tables& tables = fed.tables();
 
     const auto members = members_of_typedef(tables, "rec");
     ASSERT_TRUE(members.has_value());
@@ -229,17 +242,9 @@ TEST(TypeTables, MembersOfAStructInOrder)
 // or a line break stood, and none where none did.
 TEST(TypeTables, DeclaredTextHasSingleBlanks)
 {
-    std::ostringstream messages;
-    std::ostringstream out;
-    Context ctx(messages);
-    ctx.options.strict = true;
-    ctx.file.message_file_name = "main.c";
-    StructureStage stage(ctx, out);
-    for (std::string line : {"extern  unsigned\tlong /* n */", "count;", "static char *names [ 4 ]", "={0};",
-                             "extern int", "   (*pick)(int n,char*s), x /**/[2];", "long f(long(*g)(void),", "...);"}) {
-        stage.push(line);
-    }
-    const Tables& tables = stage.tables();
+    const FedStage fed({"extern  unsigned\tlong /* n */", "count;", "static char *names [ 4 ]", "={0};",
+                        "extern int", "   (*pick)(int n,char*s), x /**/[2];", "long f(long(*g)(void),", "...);"});
+    const Tables& tables = fed.tables();
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"count", "extern unsigned long count"}, {"names", "static char *names [ 4 ]"},
         {"pick", "extern int (*pick)(int n,char*s)"}, {"x", "extern int x [2]"},
