@@ -510,8 +510,13 @@ void StructureStage::Impl::hold(const LineNeed* known)
     std::optional<ErasedParameters> erased;
     if (!learn_only)
         erased.swap(ctx.erased_parameters);
-    if (lex == LexState::Code)
-        note_directive(line);
+    if (lex == LexState::Code) {
+        // need_of_line read the head of a directive already.
+        if (known != nullptr && known->directive)
+            note_directive(line, *known->directive);
+        else
+            note_directive(line);
+    }
     if (names.empty() || names.back() != ctx.file.message_file_name)
         names.push_back(ctx.file.message_file_name);
     origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
