@@ -501,8 +501,10 @@ std::string& StructureStage::Impl::new_held_line()
 // Goes on with the line just put at the end of the buffer. `known`, when
 // given, is what need_of_line said of that text a moment before, with
 // nothing held and the line not made static: the steps before it here
-// change nothing that it reads.
-void StructureStage::Impl::hold(const LineNeed* known)
+// change nothing that it reads. Kept out of line: inlined through push_copy
+// into the loop of the passes, it crowds out that loop's own inlining and
+// makes classic mode slower.
+[[gnu::noinline]] void StructureStage::Impl::hold(const LineNeed* known)
 {
     const std::string& line = buffer.lines.back();
     std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
