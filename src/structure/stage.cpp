@@ -501,8 +501,10 @@ std::string& StructureStage::Impl::new_held_line()
 // Goes on with the line just put at the end of the buffer. `known`, when
 // given, is what need_of_line said of that text a moment before, with
 // nothing held and the line not made static: the steps before it here
-// change nothing that it reads.
-void StructureStage::Impl::hold(const LineNeed* known)
+// change nothing that it reads. Kept out of line: inlined through push_copy
+// into the loop of the passes, it crowds out that loop's own inlining and
+// makes classic mode slower.
+[[gnu::noinline]] void StructureStage::Impl::hold(const LineNeed* known)
 {
     const std::string& line = buffer.lines.back();
     std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
@@ -510,8 +512,13 @@ void StructureStage::Impl::hold(const LineNeed* known)
     std::optional<ErasedParameters> erased;
     if (!learn_only)
         erased.swap(ctx.erased_parameters);
-    if (lex == LexState::Code)
-        note_directive(line);
+    if (lex == LexState::Code) {
+        // need_of_line read the head of a directive already.
+        if (known != nullptr && known->directive)
+            note_directive(line, *known->directive);
+        else
+            note_directive(line);
+    }
     if (names.empty() || names.back() != ctx.file.message_file_name)
         names.push_back(ctx.file.message_file_name);
     origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
