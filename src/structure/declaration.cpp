@@ -30,7 +30,8 @@ public:
 private:
     bool is_grouping(std::size_t pos, bool abstract) const;
     Word word(std::size_t pos) const { return code.word(pos); }
-    bool at(std::size_t pos, char c) const { return pos < end && code.is_punctuator(pos, c); }
+    // Asked at nearly every step of a declarator: always inlined.
+    [[gnu::always_inline]] bool at(std::size_t pos, char c) const { return pos < end && code.is_punctuator(pos, c); }
     bool name_at(std::size_t pos) const { return pos < end && code.is_identifier(pos); }
 };
 

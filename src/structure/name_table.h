@@ -96,7 +96,7 @@ public:
         std::size_t reuse = no_slot;
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             Slot& s = slots[i];
-            if (s.state == State::Used && s.hash == h && s.name == name) {
+            if (s.state == State::Used && s.hash == h && same_name(s.name, name)) {
                 if (fresh != nullptr)
                     *fresh = false;
                 return s.value;
@@ -144,6 +144,12 @@ private:
         Value value{};
     };
     static constexpr std::size_t no_slot = static_cast<std::size_t>(-1);
+    // Equal names; called once the hashes agree, so nearly always on a match,
+    // where a plain comparison of the bytes is all there is to do.
+    static bool same_name(std::string_view a, std::string_view b)
+    {
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
+    }
     std::size_t slot_of(std::string_view name) const
     {
         if (slots.empty())
@@ -153,7 +159,7 @@ private:
             const Slot& s = slots[i];
             if (s.state == State::Free)
                 return no_slot;
-            if (s.state == State::Used && s.hash == h && s.name == name)
+            if (s.state == State::Used && s.hash == h && same_name(s.name, name))
                 return i;
         }
     }

@@ -45,6 +45,33 @@ std::string_view directive_name(std::string_view text)
     return i < text.size() ? text.substr(i, end - i) : std::string_view();
 }
 
+// What a directive does to the conditionals: opens one (#if, #ifdef,
+// #ifndef), turns to its next branch (#else, #elif), closes it (#endif), or
+// nothing. Told by the name's length and first character, so that the other
+// directives cost no comparison of text.
+enum class ConditionalStep { None, Opens, Turns, Closes };
+
+ConditionalStep conditional_of(std::string_view name)
+{
+    if (name.size() < 2)
+        return ConditionalStep::None;
+    const char c = name[0];
+    switch (name.size()) {
+    case 2:
+        return c == 'i' && name == "if" ? ConditionalStep::Opens : ConditionalStep::None;
+    case 4:
+        return c == 'e' && (name == "else" || name == "elif") ? ConditionalStep::Turns : ConditionalStep::None;
+    case 5:
+        if (c == 'i')
+            return name == "ifdef" ? ConditionalStep::Opens : ConditionalStep::None;
+        return c == 'e' && name == "endif" ? ConditionalStep::Closes : ConditionalStep::None;
+    case 6:
+        return c == 'i' && name == "ifndef" ? ConditionalStep::Opens : ConditionalStep::None;
+    default:
+        return ConditionalStep::None;
+    }
+}
+
 } // namespace
 
 void DeclarationReader::read(const Buffer& buffer, std::size_t from, PieceSink& sink)
@@ -299,10 +326,10 @@ BraceKind DeclarationReader::kind_of_brace(const Buffer& buffer, std::size_t bra
 
 void DeclarationReader::directive(std::string_view text, std::size_t line, PieceSink& sink)
 {
-    const std::string_view name = directive_name(text);
-    const bool opens = name == "if" || name == "ifdef" || name == "ifndef";
-    const bool turns = !opens && (name == "else" || name == "elif");
-    const bool closes = !opens && !turns && name == "endif";
+    const ConditionalStep kind = conditional_of(directive_name(text));
+    const bool opens = kind == ConditionalStep::Opens;
+    const bool turns = kind == ConditionalStep::Turns;
+    const bool closes = kind == ConditionalStep::Closes;
     if (opens || turns || closes)
         ++conditional_count;
     if (opens) {

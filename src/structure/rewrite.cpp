@@ -128,20 +128,16 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
     std::size_t depth = 0;
     TokenKind previous = TokenKind::Punctuator;
     const Token* previous_token = nullptr;
-    const Token* first = nullptr;
-    const Token* second = nullptr;
     // The parentheses of an attribute hold no list to empty: "__attribute__ ((pure))".
     bool attribute_next = false;
     std::size_t attribute_depth = 0;
+    const Token* const tokens = buffer.tokens.data();
     for (std::size_t i = piece.first; i <= piece.last; ++i) {
-        const Token& token = buffer.tokens[i];
-        if (token.kind == TokenKind::Comment || token.kind == TokenKind::Directive)
+        const Token& token = tokens[i];
+        const TokenKind kind = token.kind;
+        if (kind == TokenKind::Comment || kind == TokenKind::Directive)
             continue;
-        if (first == nullptr)
-            first = &token;
-        else if (second == nullptr)
-            second = &token;
-        const bool punctuator = token.kind == TokenKind::Punctuator && token.end - token.begin == 1;
+        const bool punctuator = kind == TokenKind::Punctuator && token.end - token.begin == 1;
         const char c = punctuator ? token.lead : '\0'; // a one-character punctuator, else '\0'
         if (c == '(' && previous_token != nullptr) {
             // A call whose callee may have a prototype.
@@ -151,37 +147,67 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
                 t.calls = t.calls || is_punctuator(*previous_token, ')') || is_punctuator(*previous_token, ']');
         }
         previous_token = &token;
-        if (token.kind == TokenKind::Punctuator && (attribute_next || attribute_depth > 0)) {
-            if (c == '(')
-                ++attribute_depth;
-            else if (c == ')' && attribute_depth > 0)
-                --attribute_depth;
-            attribute_next = false;
-            previous = token.kind;
-            continue;
-        }
-        attribute_next = token.kind == TokenKind::Identifier && is_attribute_word(buffer, token);
-        if (token.kind == TokenKind::String) {
-            if (++strings == 2 || previous == TokenKind::Identifier)
-                t.strings = true;
-        } else if (token.kind == TokenKind::Identifier) {
+        switch (kind) {
+        case TokenKind::Punctuator:
+            if (attribute_next || attribute_depth > 0) {
+                if (c == '(')
+                    ++attribute_depth;
+                else if (c == ')' && attribute_depth > 0)
+                    --attribute_depth;
+                attribute_next = false;
+                break;
+            }
+            switch (c) {
+            case '(':
+                // "()" changes nothing; a "(" with something in it may.
+                if (i < piece.last && !is_punctuator(tokens[i + 1], ')'))
+                    t.list = true;
+                if (depth++ > 0)
+                    t.nested = true;
+                break;
+            case ')':
+                if (depth > 0)
+                    --depth;
+                break;
+            case '&':
+                if (tracking_floats)
+                    t.float_use = true;
+                break;
+            case '=':
+                t.equals = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        case TokenKind::Identifier:
+            attribute_next = is_attribute_word(buffer, token);
             if (previous == TokenKind::String)
                 t.strings = true;
             note_word(token, tracking_floats, t);
-        } else if (c == '(') {
-            // "()" changes nothing; a "(" with something in it may.
-            if (i < piece.last && !is_punctuator(buffer.tokens[i + 1], ')'))
-                t.list = true;
-            if (depth++ > 0)
-                t.nested = true;
-        } else if (c == ')' && depth > 0) {
-            --depth;
-        } else if (c == '&' && tracking_floats) {
-            t.float_use = true;
-        } else if (c == '=') {
-            t.equals = true;
+            break;
+        case TokenKind::String:
+            attribute_next = false;
+            if (++strings == 2 || previous == TokenKind::Identifier)
+                t.strings = true;
+            break;
+        default:
+            attribute_next = false;
+            break;
         }
-        previous = token.kind;
+        previous = kind;
+    }
+    // The first two code tokens tell whether the piece may declare a name.
+    const Token* first = nullptr;
+    const Token* second = nullptr;
+    for (std::size_t i = piece.first; i <= piece.last && second == nullptr; ++i) {
+        const TokenKind kind = tokens[i].kind;
+        if (kind == TokenKind::Comment || kind == TokenKind::Directive)
+            continue;
+        if (first == nullptr)
+            first = &tokens[i];
+        else
+            second = &tokens[i];
     }
     t.declares = may_declare(buffer, tables, piece, first, second);
     return t;

@@ -135,19 +135,14 @@ std::size_t end_of_number(std::string_view text, std::size_t pos)
 }
 
 // Appends the token of `kind` that spans [begin, end) of `text`, which is
-// line `line` from column `offset` on. It is made where it stays.
+// line `line` from column `offset` on.
 inline void append_token(std::vector<Token>& out, std::string_view text, TokenKind kind, std::size_t line,
                   std::size_t offset, std::size_t begin, std::size_t end, bool continues, bool continued)
 {
-    Token& t = out.emplace_back();
-    t.kind = kind;
-    t.continues = continues;
-    t.continued = continued;
-    t.lead = begin < end ? text[begin] : '\0';
-    t.keyword = kind == TokenKind::Identifier ? keyword_id(std::string_view(text.data() + begin, end - begin)) : 0;
-    t.line = line;
-    t.begin = offset + begin;
-    t.end = offset + end;
+    const KeywordId keyword =
+        kind == TokenKind::Identifier ? keyword_id(std::string_view(text.data() + begin, end - begin)) : 0;
+    out.push_back(Token{kind, continues, continued, begin < end ? text[begin] : '\0', keyword, line, offset + begin,
+                        offset + end});
 }
 
 // Where the tokens of a sweep go: into `out`, or nowhere for a sweep that
