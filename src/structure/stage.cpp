@@ -12,15 +12,15 @@
 #include <utility>
 
 #include "driver/line_reader.h"
-#include "structure/buffer.h"
-#include "structure/chars.h"
-#include "structure/declaration.h"
-#include "structure/line_search.h"
-#include "structure/plain_declarations.h"
-#include "structure/reader.h"
-#include "structure/rewrite.h"
-#include "structure/tables.h"
-#include "structure/tokens.h"
+#include "structure/read/buffer.h"
+#include "structure/read/chars.h"
+#include "structure/read/declaration.h"
+#include "structure/read/line_search.h"
+#include "structure/read/plain_declarations.h"
+#include "structure/read/reader.h"
+#include "structure/dispatch.h"
+#include "structure/know/tables.h"
+#include "structure/read/tokens.h"
 
 namespace vorn {
 

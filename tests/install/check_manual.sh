@@ -72,7 +72,7 @@ awk '
     /^[[:space:]]*\/\// { next }
     /(\.|->|^[[:space:]]*)warn(_on_line|_at)?\(/ && !/void warn/ { statement = ""; open = 1 }
     open { statement = statement $0; if ($0 ~ /;/) { print statement; open = 0 } }
-' "$source_dir"/src/structure/*.cpp "$source_dir"/src/structure/*.h | grep -oE '"([^"\\]|\\.)*"' | sed -E 's/^"[[:space:]]*//; s/[[:space:]]*"$//' |
+' $(find "$source_dir"/src/structure -name "*.cpp" -o -name "*.h") | grep -oE '"([^"\\]|\\.)*"' | sed -E 's/^"[[:space:]]*//; s/[[:space:]]*"$//' |
     grep -v '^$' | sort -u > strict_messages.txt
 check "the structure stage has warnings" [ "$(wc -l < strict_messages.txt)" -ge 10 ]
 while read -r message; do

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "structure/declared_types.h"
+#include "structure/know/declared_types.h"
 #include "structure/stage.h"
 #include "structure/strict.h"
-#include "structure/tables.h"
+#include "structure/know/tables.h"
 
 namespace vorn {
 namespace {

@@ -1,25 +1,25 @@
-#include "structure/declaration.h"
+#include "structure/read/declaration.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "structure/tokens.h"
+#include "structure/read/tokens.h"
 
 namespace vorn {
 namespace {
 
 // A K&R header's list, told from the items list_items cuts: each one name
 // that is no keyword and no typedef name.
-bool is_list_of_names(const Code& code, const Tables& tables, const ParameterList& list)
+bool is_list_of_names(const Code& code, const TypedefNames& typedef_names, const ParameterList& list)
 {
     const std::vector<Range> items = list_items(code, list);
     if (items.empty())
         return false;
     for (const Range& item : items) {
         if (item.end != item.first + 1 || !code.is_identifier(item.first)
-            || classify_word(code.text(item.first)) != Word::Other || tables.is_typedef(code.text(item.first)))
+            || classify_word(code.text(item.first)) != Word::Other || typedef_names.contains(code.text(item.first)))
             return false;
     }
     return true;
@@ -27,8 +27,8 @@ bool is_list_of_names(const Code& code, const Tables& tables, const ParameterLis
 
 TEST(Declaration, IdentifierListsAreListsOfOneNameEach)
 {
-    Tables tables;
-    tables.add_typedef("size_t");
+    TypedefNames typedef_names;
+    typedef_names.add("size_t");
     const std::vector<std::pair<std::string, bool>> rows = {
         {"f(a, b, c)", true},  {"f(a)", true},        {"f()", false},         {"f(a,)", false},
         {"f(,a)", false},      {"f(a,,b)", false},    {"f(a b)", false},      {"f(int)", false},
@@ -45,8 +45,8 @@ TEST(Declaration, IdentifierListsAreListsOfOneNameEach)
         const Code code(buffer, buffer.tokens, 0, buffer.tokens.size() - 1, storage);
         const ParameterList list{1, code.partner(1)};
         ASSERT_NE(list.close, no_position);
-        EXPECT_EQ(is_identifier_list(code, tables, list), expected);
-        EXPECT_EQ(is_list_of_names(code, tables, list), expected);
+        EXPECT_EQ(is_identifier_list(code, typedef_names, list), expected);
+        EXPECT_EQ(is_list_of_names(code, typedef_names, list), expected);
     }
 }
 

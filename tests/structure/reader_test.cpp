@@ -1,4 +1,4 @@
-#include "structure/reader.h"
+#include "structure/read/reader.h"
 
 #include <gtest/gtest.h>
 

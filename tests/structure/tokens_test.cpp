@@ -1,4 +1,4 @@
-#include "structure/tokens.h"
+#include "structure/read/tokens.h"
 
 #include <gtest/gtest.h>
 

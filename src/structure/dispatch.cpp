@@ -1,0 +1,803 @@
+// Hands each piece to the rewrites that apply where it stands. Outside
+// function bodies a piece is a declaration or a definition; in a body it is
+// a declaration only when it starts like one (a type, a known typedef name,
+// or a name followed by a declarator) and never with a statement keyword;
+// everything else is an expression, where only the type names of casts and
+// sizeof change. A piece with nothing the rewrites look for is left at once.
+#include "structure/dispatch.h"
+
+#include <string>
+
+#include "structure/read/chars.h"
+#include "structure/read/code.h"
+#include "structure/read/declaration.h"
+#include "structure/read/line_search.h"
+#include "structure/rewrite/rewrites.h"
+
+namespace vorn {
+
+namespace {
+
+// True when the identifier `t` is __declspec or a name that begins with
+// __attribute ("__attribute__", "__attribute_pure__").
+bool is_attribute_word(const Buffer& buffer, const Token& t)
+{
+    switch (t.keyword) {
+    case keyword("__attribute__"):
+    case keyword("__attribute"):
+    case keyword("__declspec"):
+        return true;
+    case 0: // the keywords above are the only ones that begin so
+        return t.lead == '_' && t.end - t.begin > 11 && buffer.text(t).starts_with("__attribute");
+    default:
+        return false;
+    }
+}
+
+// What a piece holds that the rewrites look for; most pieces hold none of it.
+struct Triggers {
+    bool list = false;        // a "(" with something in it: a declaration's list, a cast
+    bool nested = false;      // a "(" inside another: a type name with a list
+    bool strings = false;     // a second literal, or one beside a name
+    bool newer = false;       // inline, __inline, restrict, long, _Bool
+    bool enumeration = false; // enum
+    bool learn = false;       // typedef or float: names to learn
+    bool float_use = false;   // "&" or sizeof while float parameters are in scope
+    bool equals = false;      // "=": an initializer, for the aggregate rewrite
+    bool typedef_word = false; // typedef, for the member tables
+    bool calls = false;       // a "(" after a name that may have a prototype, or after ")" or "]"
+    bool declares = false;    // it may declare a name whose type the tables keep
+
+    bool any() const { return list || strings || newer || enumeration || learn || float_use; }
+};
+
+// True when `t` is the one-character punctuator `c`.
+bool is_punctuator(const Token& t, char c)
+{
+    return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && t.lead == c;
+}
+
+// True when a piece that begins with the code tokens `first` and `second`
+// may declare something: outside bodies anything that begins with a name;
+// in a body what begins with a declaration's word, a typedef name, or a
+// name followed by a declarator.
+bool may_declare(const Buffer& buffer, const Tables& tables, const Piece& piece, const Token* first, const Token* second)
+{
+    if (piece.lead != Lead::Fresh)
+        return true;
+    if (first == nullptr || first->kind != TokenKind::Identifier)
+        return false;
+    const Word w = word_of(first->keyword);
+    switch (piece.scope) {
+    case Scope::File:
+    case Scope::Members:
+        return w != Word::Statement;
+    case Scope::EnumList:
+        return true;
+    case Scope::Block: {
+        if (w == Word::Statement)
+            return false;
+        if (w != Word::Other || tables.typedef_names.contains(buffer.text(*first)))
+            return true;
+        // An unknown name before a declarator, or a label before anything.
+        return second != nullptr
+               && (second->kind == TokenKind::Identifier || is_punctuator(*second, '*')
+                   || is_punctuator(*second, '(') || is_punctuator(*second, ':'));
+    }
+    case Scope::Initializer:
+        return false;
+    }
+    return false;
+}
+
+// Notes what one identifier of a piece asks for.
+void note_word(const Token& token, bool tracking_floats, Triggers& t)
+{
+    switch (token.keyword) { // most names are no keyword
+    case 0:
+        break;
+    case keyword("inline"):
+    case keyword("__inline"):
+    case keyword("restrict"):
+    case keyword("long"):
+    case keyword("_Bool"):
+        t.newer = true;
+        break;
+    case keyword("enum"):
+        t.enumeration = true;
+        break;
+    case keyword("typedef"):
+        t.typedef_word = true;
+        t.learn = true;
+        break;
+    case keyword("float"):
+        t.learn = true;
+        break;
+    case keyword("sizeof"):
+        t.float_use = t.float_use || tracking_floats;
+        break;
+    default:
+        break;
+    }
+}
+
+Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats)
+{
+    Triggers t;
+    std::size_t strings = 0;
+    std::size_t depth = 0;
+    TokenKind previous = TokenKind::Punctuator;
+    const Token* previous_token = nullptr;
+    // The parentheses of an attribute hold no list to empty: "__attribute__ ((pure))".
+    bool attribute_next = false;
+    std::size_t attribute_depth = 0;
+    const Token* const tokens = buffer.tokens.data();
+    for (std::size_t i = piece.first; i <= piece.last; ++i) {
+        const Token& token = tokens[i];
+        const TokenKind kind = token.kind;
+        if (kind == TokenKind::Comment || kind == TokenKind::Directive)
+            continue;
+        const bool punctuator = kind == TokenKind::Punctuator && token.end - token.begin == 1;
+        const char c = punctuator ? token.lead : '\0'; // a one-character punctuator, else '\0'
+        if (c == '(' && previous_token != nullptr) {
+            // A call whose callee may have a prototype.
+            if (previous == TokenKind::Identifier)
+                t.calls = t.calls || tables.types.may_be_prototyped(buffer.text(*previous_token));
+            else if (previous == TokenKind::Punctuator)
+                t.calls = t.calls || is_punctuator(*previous_token, ')') || is_punctuator(*previous_token, ']');
+        }
+        previous_token = &token;
+        switch (kind) {
+        case TokenKind::Punctuator:
+            if (attribute_next || attribute_depth > 0) {
+                if (c == '(')
+                    ++attribute_depth;
+                else if (c == ')' && attribute_depth > 0)
+                    --attribute_depth;
+                attribute_next = false;
+                break;
+            }
+            switch (c) {
+            case '(':
+                // "()" changes nothing; a "(" with something in it may.
+                if (i < piece.last && !is_punctuator(tokens[i + 1], ')'))
+                    t.list = true;
+                if (depth++ > 0)
+                    t.nested = true;
+                break;
+            case ')':
+                if (depth > 0)
+                    --depth;
+                break;
+            case '&':
+                if (tracking_floats)
+                    t.float_use = true;
+                break;
+            case '=':
+                t.equals = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        case TokenKind::Identifier:
+            attribute_next = is_attribute_word(buffer, token);
+            if (previous == TokenKind::String)
+                t.strings = true;
+            note_word(token, tracking_floats, t);
+            break;
+        case TokenKind::String:
+            attribute_next = false;
+            if (++strings == 2 || previous == TokenKind::Identifier)
+                t.strings = true;
+            break;
+        default:
+            attribute_next = false;
+            break;
+        }
+        previous = kind;
+    }
+    // The first two code tokens tell whether the piece may declare a name.
+    const Token* first = nullptr;
+    const Token* second = nullptr;
+    for (std::size_t i = piece.first; i <= piece.last && second == nullptr; ++i) {
+        const TokenKind kind = tokens[i].kind;
+        if (kind == TokenKind::Comment || kind == TokenKind::Directive)
+            continue;
+        if (first == nullptr)
+            first = &tokens[i];
+        else
+            second = &tokens[i];
+    }
+    t.declares = may_declare(buffer, tables, piece, first, second);
+    return t;
+}
+
+// The code positions before the piece's last token when that token ends
+// it ("}" or ","), else all of them.
+std::size_t content_end(const Code& code, const Piece& piece)
+{
+    return (piece.end == '}' || piece.end == ',') && code.size() > 0 ? code.size() - 1 : code.size();
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && is_blank_char(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// Where the body of the #define with `head` begins, after its name and its
+// parameters; npos when no name can follow the keyword. `line` may end
+// before the line's closing comment, which cannot begin inside the name.
+std::size_t define_body_after(std::string_view line, const DirectiveHead& head)
+{
+    if (head.end >= line.size() || !is_blank_char(line[head.end]))
+        return std::string::npos;
+    std::size_t pos = head.name_end;
+    if (pos < line.size() && line[pos] == '(') {
+        pos = line.find(')', pos);
+        if (pos != std::string::npos)
+            ++pos;
+    }
+    return pos;
+}
+
+// Where the body of the #define on `line` begins, after its name and its
+// parameters; npos when the line is no #define.
+std::size_t define_body_start(std::string_view line)
+{
+    const DirectiveHead head = directive_head(line, skip_blanks(line, 0));
+    return head.kind == DirectiveHead::Kind::Define ? define_body_after(line, head) : std::string::npos;
+}
+
+// The kind of directive a keyword names, told by its length first.
+DirectiveHead::Kind kind_of_directive(std::string_view keyword)
+{
+    using Kind = DirectiveHead::Kind;
+    switch (keyword.size()) {
+    case 2:
+        return is_word(keyword, "if") ? Kind::Conditional : Kind::Other;
+    case 4:
+        return is_word(keyword, "else") || is_word(keyword, "elif") ? Kind::Conditional : Kind::Other;
+    case 5:
+        if (is_word(keyword, "ifdef") || is_word(keyword, "endif"))
+            return Kind::Conditional;
+        return is_word(keyword, "undef") ? Kind::Undef : Kind::Other;
+    case 6:
+        if (is_word(keyword, "ifndef"))
+            return Kind::Conditional;
+        return is_word(keyword, "define") ? Kind::Define : Kind::Other;
+    case 7:
+        return is_word(keyword, "include") ? Kind::Include : Kind::Other;
+    default:
+        return Kind::Other;
+    }
+}
+
+// True when a word can begin what a rewrite looks at: a keyword of a
+// declaration or a typedef name.
+bool is_declaration_word(std::string_view word, const Tables& tables)
+{
+    const Word w = classify_word(word);
+    return w == Word::Storage || w == Word::Type || w == Word::Tag || w == Word::Qualifier
+           || w == Word::FunctionSpec || tables.typedef_names.contains(word);
+}
+
+// True when a #define body can need a rewrite: it holds a literal or one of
+// the newer keywords, begins like a declaration, or has a "(" before a type
+// name. Most bodies are numbers, names and calls.
+bool may_need_rewriting(std::string_view body, const Tables& tables)
+{
+    const std::size_t n = body.size();
+    bool first_word = true;
+    bool after_paren = false;
+    for (std::size_t i = 0; i < n;) {
+        const char c = body[i];
+        const CharClass k = class_of(c);
+        if (c == '"')
+            return true;
+        if (k == CharClass::Letter) {
+            std::size_t j = i + 1;
+            while (j < n && is_name_char(body[j]))
+                ++j;
+            const std::string_view word = body.substr(i, j - i);
+            const bool newer_keyword = (c == 'i' || c == 'r' || c == 'l' || c == '_')
+                                       && (is_word(word, "inline") || is_word(word, "__inline") || is_word(word, "restrict")
+                                           || is_word(word, "long") || is_word(word, "_Bool"));
+            if (newer_keyword)
+                return true;
+            const std::size_t after = skip_blanks(body, j);
+            if (after < n && body[after] == '(' && tables.types.may_be_prototyped(word))
+                return true; // a call that may need casts
+            if (!first_word && !after_paren) {
+                i = j;
+                continue;
+            }
+            const std::size_t next = skip_blanks(body, j);
+            const bool declarator_next = next < n && (body[next] == '*' || is_name_char(body[next]));
+            const std::size_t inside = next < n && body[next] == '(' ? skip_blanks(body, next + 1) : n;
+            const bool pointer_list_next = inside < n && body[inside] == '*';
+            if ((first_word || after_paren)
+                && (is_declaration_word(word, tables) || pointer_list_next || (first_word && declarator_next)))
+                return true;
+            first_word = after_paren = false;
+            i = j;
+            continue;
+        }
+        if (k == CharClass::Digit) {
+            while (i < n && is_name_char(body[i]))
+                ++i;
+            first_word = after_paren = false;
+            continue;
+        }
+        if (k != CharClass::Blank) {
+            if ((c == ')' || c == ']') && skip_blanks(body, i + 1) < n && body[skip_blanks(body, i + 1)] == '(')
+                return true; // a call through a pointer: "(*fp)(x)"
+            after_paren = c == '(';
+            first_word = false;
+        }
+        ++i;
+    }
+    return false;
+}
+
+bool has_type_word(const Code& code, const Tables& tables, const ParameterList& list)
+{
+    for (std::size_t pos = list.open + 1; pos < list.close; ++pos) {
+        if (!code.is_identifier(pos))
+            continue;
+        const Word w = code.word(pos);
+        if (w == Word::Type || w == Word::Tag || tables.typedef_names.contains(code.text(pos)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Rewriter::declares(std::string_view word) const
+{
+    return is_declaration_word(word, tables);
+}
+
+DirectiveHead directive_head(std::string_view line, std::size_t first)
+{
+    DirectiveHead head;
+    head.begin = first < line.size() ? skip_blanks(line, first + 1) : line.size();
+    head.end = head.begin;
+    while (head.end < line.size() && is_name_char(line[head.end]))
+        ++head.end;
+    head.kind = kind_of_directive(line.substr(head.begin, head.end - head.begin));
+    if (head.kind == DirectiveHead::Kind::Define || head.kind == DirectiveHead::Kind::Undef) {
+        head.name_begin = skip_blanks(line, head.end);
+        head.name_end = head.name_begin;
+        while (head.name_end < line.size() && is_name_char(line[head.name_end]))
+            ++head.name_end;
+    }
+    return head;
+}
+
+DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head) const
+{
+    if (line.empty() || line.back() == '\\')
+        return DirectiveNeed::Tokens; // it goes on
+    // A comment that closes at the end of the line, "#define X 1 /* one */",
+    // is no part of the body; any other may run on. It cannot begin before
+    // the keyword's end, as '/' is no name character.
+    if (const std::size_t comment = find_pair(line, '/', '*', 0); comment != std::string_view::npos) {
+        const std::size_t close = find_pair(line, '*', '/', comment + 2);
+        if (close == std::string_view::npos || skip_blanks(line, close + 2) != line.size())
+            return DirectiveNeed::Tokens;
+        line = line.substr(0, comment);
+    }
+    if (head.kind == DirectiveHead::Kind::Conditional)
+        return DirectiveNeed::Reader;
+    if (head.kind != DirectiveHead::Kind::Define)
+        return DirectiveNeed::Nothing;
+    const std::size_t body = define_body_after(line, head);
+    return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
+                                                                                         : DirectiveNeed::Tokens;
+}
+
+void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
+{
+    const bool define = head.kind == DirectiveHead::Kind::Define;
+    if (!define && head.kind != DirectiveHead::Kind::Undef)
+        return;
+    const std::size_t start = head.name_begin;
+    const std::size_t stop = head.name_end;
+    if (stop == start)
+        return;
+    const std::string_view name = line.substr(start, stop - start);
+    if (!define) {
+        tables.types.undefine_macro(name);
+        return;
+    }
+    const bool function_like = stop < line.size() && line[stop] == '(';
+    // The type of a body is read when the name is met as an argument; most
+    // bodies are short, and longer ones are no argument's type.
+    constexpr std::size_t max_body = 64;
+    std::string_view body = line.substr(stop);
+    body = body.substr(0, find_pair(body, '/', '*', 0));
+    if (function_like || line.back() == '\\' || body.size() > max_body)
+        body = {};
+    tables.types.define_macro(name, function_like, body);
+}
+
+void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
+{
+    if (!float_parameters.empty() && reader.depth() < float_depth)
+        float_parameters.clear();
+    if (piece.end == '}')
+        learner.brace_closed(reader);
+    const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
+    const Triggers t = triggers_of(buffer, tables, piece, tracking);
+    if (piece.end == '}' && piece.scope == Scope::Initializer)
+        members.initializer_closed();
+    const bool learns = MemberReader::wants(piece);
+    const bool initializes = aggregates.wants(piece, t.equals);
+    if (!t.any() && !t.declares && !t.calls && !learns && !initializes) {
+        if (piece.end == '{' && piece.opens == BraceKind::Body)
+            enter_body(piece, reader);
+        return;
+    }
+    const Code code(buffer, buffer.tokens, piece.first, piece.last, piece_code);
+    const Construct c{code, buffer, tables, options, buffer.tokens[piece.first].line};
+    if (learns)
+        members.learn(code, piece);
+    if (initializes)
+        aggregates.piece(c, piece);
+    const Range content{0, content_end(code, piece)};
+    read_from = no_position;
+    if (t.any()) {
+        if (t.newer)
+            rewrite_newer_keywords(c, content);
+        if (t.strings)
+            join_strings(c, content);
+        if (t.nested)
+            empty_type_name_lists(c, content);
+        if (t.enumeration && options.convert_enums)
+            convert_enumerations(c);
+        if (t.list || t.learn || t.enumeration) {
+            switch (piece.lead) {
+            case Lead::Declarators:
+                declaration(c, piece, Form::Declarators, 0);
+                break;
+            case Lead::KrParameters:
+                parameter_declaration(c, 0);
+                break;
+            case Lead::Fresh:
+                if (piece.scope == Scope::File || piece.scope == Scope::Members)
+                    declaration(c, piece, Form::Full, 0);
+                else if (piece.scope == Scope::Block)
+                    statement(c, piece);
+                break;
+            }
+        }
+        if (tracking && t.float_use)
+            check_float_uses(c);
+    }
+    if (t.declares || t.calls || t.enumeration)
+        types_and_casts(c, piece, reader, t.enumeration, t.declares, t.calls);
+    if (piece.end == '{' && piece.opens == BraceKind::Body)
+        enter_body(piece, reader);
+    if (kr_header) {
+        reader.set_lead(Lead::KrParameters);
+        kr_header = false;
+    }
+}
+
+const Declaration& Rewriter::read(const Code& code, std::size_t from, std::size_t to, Form form)
+{
+    if (read_from != from || read_to != to || read_form != form) {
+        read_declaration(code, tables.typedef_names, from, to, form, read_cache);
+        read_from = from;
+        read_to = to;
+        read_form = form;
+    }
+    return read_cache;
+}
+
+// In a body a piece is a declaration when it starts like one and reads as
+// one to its end; else it is a statement, whose calls are all cast. The
+// calls of a declaration are those of its initializers.
+void Rewriter::types_and_casts(const Construct& c, const Piece& piece, const DeclarationReader& reader,
+                               bool enumeration, bool declares, bool calls)
+{
+    const Code& code = c.code;
+    const std::size_t to = content_end(code, piece);
+    if (enumeration)
+        learner.enum_constants(code, Range{0, to});
+    const Declaration* d = nullptr;
+    bool statement = false;
+    switch (piece.lead) {
+    case Lead::Declarators:
+        d = &read(code, 0, to, Form::Declarators);
+        learner.declaration(code, piece, *d, reader);
+        break;
+    case Lead::KrParameters:
+        learner.kr_parameters(code, read(code, 0, code.size(), Form::Full));
+        return;
+    case Lead::Fresh:
+        switch (piece.scope) {
+        case Scope::File:
+        case Scope::Members:
+            if (declares) {
+                d = &read(code, 0, to, Form::Full);
+                learner.declaration(code, piece, *d, reader);
+                if (d->ending == Ending::KrParameters) {
+                    // "int f(a) long a;": the first parameter declaration ends the piece.
+                    const std::size_t rest = d->end;
+                    learner.kr_parameters(code, read(code, rest, code.size(), Form::Full));
+                    return;
+                }
+            }
+            break;
+        case Scope::Block:
+            d = block_declaration(code, piece, declares);
+            if (d != nullptr)
+                learner.declaration(code, piece, *d, reader);
+            statement = d == nullptr;
+            break;
+        case Scope::EnumList:
+            learner.enum_element(code);
+            return;
+        case Scope::Initializer:
+            statement = reader.in_body();
+            break;
+        }
+        break;
+    }
+    if (!calls || (!statement && piece.scope != Scope::Block))
+        return;
+    const NameLookup names(tables, &reader, nullptr);
+    if (statement) {
+        cast_call_arguments(c, Range{0, to}, names, nullptr);
+        return;
+    }
+    for (const Declarator& dr : d->declarators) {
+        if (dr.has_initializer)
+            cast_call_arguments(c, dr.initializer, names, nullptr);
+    }
+}
+
+// The declaration a piece in a body holds, read as statement() reads it, or
+// null when the piece is a statement.
+const Declaration* Rewriter::block_declaration(const Code& code, const Piece& piece, bool declares)
+{
+    if (!declares)
+        return nullptr;
+    std::size_t pos = 0;
+    while (code.is_identifier(pos) && code.word(pos) == Word::Other && code.is_punctuator(pos + 1, ':'))
+        pos += 2;
+    if (!code.is_identifier(pos))
+        return nullptr;
+    const Word w = code.word(pos);
+    if (w == Word::Statement)
+        return nullptr;
+    const std::size_t to = content_end(code, piece);
+    if (w != Word::Other || tables.typedef_names.contains(code.text(pos)))
+        return &read(code, pos, to, Form::Full);
+    const bool declarator_follows = code.is_identifier(pos + 1) || code.is_punctuator(pos + 1, '*')
+                                    || (code.is_punctuator(pos + 1, '(') && code.is_punctuator(pos + 2, '*'));
+    if (!declarator_follows)
+        return nullptr;
+    const Declaration& d = read(code, pos, to, Form::Full);
+    if (d.ending != Ending::Semicolon || d.declarators.empty())
+        return nullptr;
+    for (const Declarator& dr : d.declarators) {
+        if (dr.name == no_position)
+            return nullptr;
+        for (const ParameterList& list : dr.lists) {
+            if (list.close != list.open + 1 && !has_type_word(code, tables, list))
+                return nullptr; // "foo (*p)(x);": a call as much as a declaration
+        }
+    }
+    return &d;
+}
+
+void Rewriter::directive(std::size_t first, std::size_t last)
+{
+    std::vector<Token>& body = define_tokens;
+    body.clear();
+    if (!define_body(first, last, body) || body.empty())
+        return;
+    const Code code(buffer, body, 0, body.size() - 1, define_code);
+    const Construct c{code, buffer, tables, options, buffer.tokens[first].line};
+    const Range all{0, code.size()};
+    rewrite_newer_keywords(c, all);
+    join_strings(c, all);
+    empty_type_name_lists(c, all);
+    // A body that is a declaration or a type: "#define HANDLER int (*)(int)".
+    if (starts_declaration(code, tables.typedef_names, 0)) {
+        const Declaration d = read_declaration(code, tables.typedef_names, 0, code.size(), Form::Full);
+        if ((d.ending == Ending::None || d.ending == Ending::Semicolon) && d.specifiers_end > 0)
+            rewrite_declaration(c, d);
+    }
+    define_casts(c, first);
+}
+
+// The calls of a #define body get their casts as a body's do, its
+// parameters taken as of unknown type; a body that pastes or quotes its
+// parameters ("#x", "a##b") is left as it is.
+void Rewriter::define_casts(const Construct& c, std::size_t first)
+{
+    const Code& code = c.code;
+    for (std::size_t pos = 0; pos < code.size(); ++pos) {
+        if (code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##"))
+            return;
+    }
+    std::vector<std::string_view> parameters;
+    const std::string_view head = buffer.lines[buffer.tokens[first].line];
+    std::size_t pos = skip_blanks(head, skip_blanks(head, 0) + 1) + 6; // past "define"
+    pos = skip_blanks(head, pos);
+    while (pos < head.size() && is_name_char(head[pos]))
+        ++pos;
+    if (pos < head.size() && head[pos] == '(') {
+        const std::size_t close = head.find(')', pos);
+        for (std::size_t i = pos + 1; i < close && close != std::string_view::npos;) {
+            if (is_name_char(head[i])) {
+                std::size_t j = i;
+                while (j < close && is_name_char(head[j]))
+                    ++j;
+                parameters.push_back(head.substr(i, j - i));
+                i = j;
+            } else {
+                ++i;
+            }
+        }
+        parameters.push_back("__VA_ARGS__");
+    }
+    const NameLookup names(tables, nullptr, &parameters);
+    cast_call_arguments(c, Range{0, code.size()}, names, &parameters);
+}
+
+// The code tokens of a #define's body, over all its lines: false when the
+// directive is no #define, or when a comment or literal in it runs from one
+// of its lines into the next, which is then left as it is.
+bool Rewriter::define_body(std::size_t first, std::size_t last, std::vector<Token>& body) const
+{
+    const std::string& head = buffer.lines[buffer.tokens[first].line];
+    std::size_t pos = define_body_start(head);
+    if (pos == std::string::npos)
+        return false;
+    bool worth_reading = false;
+    for (std::size_t i = first; i <= last && !worth_reading; ++i)
+        worth_reading = may_need_rewriting(std::string_view(buffer.lines[buffer.tokens[i].line]).substr(i == first ? pos : 0), tables);
+    if (!worth_reading)
+        return false;
+    for (std::size_t i = first; i <= last; ++i) {
+        const Token& t = buffer.tokens[i];
+        const std::string& text = buffer.lines[t.line];
+        const std::size_t start = i == first ? pos : 0;
+        const std::size_t stop = t.continues ? text.size() - 1 : text.size();
+        if (start > stop)
+            continue;
+        const LexState open = tokenize_code(std::string_view(text).substr(start, stop - start), t.line, start, body);
+        if (open != LexState::Code && i != last)
+            return false;
+    }
+    return true;
+}
+
+void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, std::size_t from)
+{
+    const Code& code = c.code;
+    const std::size_t to = content_end(code, piece);
+    const Declaration& d = read(code, from, to, form);
+    if (d.ending == Ending::Unexpected)
+        return;
+    if (d.is_typedef || piece.typedef_head) {
+        for (const Declarator& dr : d.declarators) {
+            if (dr.name != no_position)
+                tables.typedef_names.add(code.text(dr.name));
+        }
+        if (form == Form::Full)
+            members.typedefs_declared(code, d, from);
+    }
+    if (d.ending == Ending::KrParameters) {
+        kr_header = true;
+        parameter_declaration(c, d.end);
+        return;
+    }
+    if (d.ending == Ending::Brace && piece.opens == BraceKind::Body) {
+        rewrite_definition(c, d, pending_floats);
+        return;
+    }
+    // A name and a list with no type before them is a macro's call ("LIST_HEAD(free, item);"),
+    // not a declaration of implicit int.
+    if (form == Form::Full && d.specifiers_end == from && !d.known_type && !d.guessed_type)
+        return;
+    rewrite_declaration(c, d);
+}
+
+void Rewriter::parameter_declaration(const Construct& c, std::size_t from)
+{
+    const Declaration& d = read(c.code, from, c.code.size(), Form::Full);
+    if (d.ending == Ending::Unexpected)
+        return;
+    rewrite_declaration(c, d);
+    collect_float_parameters(d, c.code, pending_floats);
+}
+
+void Rewriter::statement(const Construct& c, const Piece& piece)
+{
+    const Code& code = c.code;
+    std::size_t pos = 0;
+    // Labels: "done: return f(x);".
+    while (code.is_identifier(pos) && code.word(pos) == Word::Other && code.is_punctuator(pos + 1, ':'))
+        pos += 2;
+    if (!code.is_identifier(pos))
+        return;
+    const Word w = code.word(pos);
+    if (w == Word::Statement)
+        return;
+    if (w != Word::Other || tables.typedef_names.contains(code.text(pos))) {
+        declaration(c, piece, Form::Full, pos);
+        return;
+    }
+    // An unknown name: a declaration when a declarator follows it.
+    const bool declarator_follows = code.is_identifier(pos + 1) || code.is_punctuator(pos + 1, '*')
+                                    || (code.is_punctuator(pos + 1, '(') && code.is_punctuator(pos + 2, '*'));
+    if (!declarator_follows)
+        return;
+    const Declaration& d = read(code, pos, content_end(code, piece), Form::Full);
+    if (d.ending != Ending::Semicolon)
+        return;
+    bool open_question = false;
+    bool lists = false;
+    for (const Declarator& dr : d.declarators) {
+        for (const ParameterList& list : dr.lists) {
+            if (list.close == list.open + 1)
+                continue;
+            lists = true;
+            open_question = open_question || !has_type_word(code, tables, list);
+        }
+    }
+    if (!lists)
+        return;
+    if (open_question) {
+        c.warn("Declaration or expression? Not converted");
+        return;
+    }
+    rewrite_declaration(c, d);
+}
+
+void Rewriter::enter_body(const Piece& piece, const DeclarationReader& reader)
+{
+    learner.body_opened(reader);
+    if (pending_floats.empty())
+        return;
+    float_parameters = std::move(pending_floats);
+    pending_floats.clear();
+    float_depth = piece.depth + 1;
+}
+
+void Rewriter::check_float_uses(const Construct& c)
+{
+    const Code& code = c.code;
+    for (std::size_t pos = 0; pos + 1 < code.size(); ++pos) {
+        std::size_t operand = no_position;
+        if (code.is_punctuator(pos, '&')) {
+            // Unary only: after an operand it is a bitwise and.
+            const bool after_operand = pos > 0
+                                       && (code.is_identifier(pos - 1) || code.kind(pos - 1) == TokenKind::Number
+                                           || code.is_punctuator(pos - 1, ')') || code.is_punctuator(pos - 1, ']'));
+            if (!after_operand)
+                operand = pos + 1;
+        } else if (code.is(pos, "sizeof")) {
+            operand = code.is_punctuator(pos + 1, '(') && code.is_punctuator(pos + 3, ')') ? pos + 2 : pos + 1;
+        }
+        if (operand == no_position || !code.is_identifier(operand))
+            continue;
+        for (const std::string& name : float_parameters) {
+            if (code.text(operand) == name)
+                c.warn(std::string("Address or size of float parameter ")
+                           .append(name)
+                           .append(": a K&R definition receives it as double"));
+        }
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,138 @@
+// The dispatcher of the structure stage: hands each piece the reader cuts,
+// and each directive, to the rewrites that apply, and keeps what runs from
+// one piece to the next (a K&R header's parameters, the float parameters of
+// the function whose body is being read).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/translator.h"
+#include "structure/rewrite/aggregates.h"
+#include "structure/read/buffer.h"
+#include "structure/read/code.h"
+#include "structure/read/declaration.h"
+#include "structure/know/declared_types.h"
+#include "structure/know/members.h"
+#include "structure/read/reader.h"
+#include "structure/rewrite/rewrites.h"
+#include "structure/know/tables.h"
+
+namespace vorn {
+
+// What a directive line needs of the stage.
+enum class DirectiveNeed : unsigned char {
+    Nothing, // written as it stands
+    Reader,  // a conditional, which the reader follows from its text
+    Tokens,  // a #define a rewrite may change, or a line a comment or the next line goes on from
+};
+
+// The keyword of a directive line and what kind of directive it names:
+// "#  define X 1" holds "define" from column 3 to 9.
+struct DirectiveHead {
+    enum class Kind : unsigned char { Conditional, Define, Undef, Include, Other };
+    Kind kind = Kind::Other;
+    std::size_t begin = 0; // where the keyword begins
+    std::size_t end = 0;   // one past its last character
+    // The name a #define or #undef is about, after the blanks that follow
+    // the keyword; empty when none stands there.
+    std::size_t name_begin = 0;
+    std::size_t name_end = 0;
+};
+
+// The head of the directive on `line`, whose first character that is no
+// blank, at `first`, is its '#'.
+DirectiveHead directive_head(std::string_view line, std::size_t first);
+
+class Rewriter {
+public:
+    Rewriter(const Options& options, Tables& tables, Buffer& buffer)
+        : options(options), tables(tables), buffer(buffer), learner(tables), members(tables),
+          aggregates(buffer, tables, members)
+    {
+    }
+
+    // Rewrites one piece that has just ended; tells the reader when K&R
+    // parameter declarations follow.
+    void piece(const Piece& piece, DeclarationReader& reader);
+    // Rewrites the directive whose lines are the tokens first to last.
+    void directive(std::size_t first, std::size_t last);
+    // What the directive `line`, with its `head`, needs when no construct
+    // is held around it.
+    DirectiveNeed need_of(std::string_view line, const DirectiveHead& head) const;
+    // Follows the first line of every directive: #define and #undef say
+    // which names are macros.
+    void note_directive(std::string_view line, const DirectiveHead& head);
+    // True when `word` is a keyword of a declaration or a typedef name.
+    bool declares(std::string_view word) const;
+    // True when a call of `word` may need casts: some function, variable or
+    // member of that name has a prototype.
+    bool may_be_prototyped(std::string_view word) const { return tables.types.may_be_prototyped(word); }
+    // Learns the declaration a line of its own holds, read from its text:
+    // the line needs nothing else (see plain_declarations.h).
+    void plain_declaration(std::string_view line, const PlainDeclaration& p, const ErasedParameters* erased,
+                           const DeclarationReader& reader)
+    {
+        learner.plain_declaration(line, p, erased, reader);
+    }
+    // True while the uses of float parameters in a body are looked for.
+    bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
+
+    // The aggregate rewrite's hand-offs: while it holds a block's
+    // declarations (from the held line hold_line() on), every line is
+    // held, with its tokens; it says which initializer lists the reader
+    // keeps whole; it drops what it holds when the stage writes the lines
+    // out unconverted; it is told that <string.h> was included.
+    bool holds_lines() const { return aggregates.holding(); }
+    std::size_t hold_line() const { return aggregates.hold_line(); }
+    bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
+    {
+        return aggregates.keeps_initializer(first, brace, lead, depth);
+    }
+    void abandon_hold() { aggregates.abandon(); }
+    // While a member list is open, the stage hands on every line it takes,
+    // so that the members can be read when they are needed.
+    bool keeps_member_lines() const { return members.keeping(); }
+    void keep_member_line(std::string_view line) { members.keep_line(line); }
+    void string_h_included() { aggregates.string_h_included(); }
+
+private:
+    void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
+    void parameter_declaration(const Construct& c, std::size_t from);
+    void statement(const Construct& c, const Piece& piece);
+    void enter_body(const Piece& piece, const DeclarationReader& reader);
+    void check_float_uses(const Construct& c);
+    bool define_body(std::size_t first, std::size_t last, std::vector<Token>& body) const;
+    // The declaration in code positions [from, to) of the current piece,
+    // read once however many times it is asked for.
+    const Declaration& read(const Code& code, std::size_t from, std::size_t to, Form form);
+    // What the piece declares goes into the tables, and its calls get their
+    // casts.
+    void types_and_casts(const Construct& c, const Piece& piece, const DeclarationReader& reader, bool enumeration,
+                         bool declares, bool calls);
+    const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares);
+    void define_casts(const Construct& c, std::size_t first);
+
+    const Options& options;
+    Tables& tables;
+    Buffer& buffer;
+    bool kr_header = false;                  // the piece just read ended a K&R header
+    std::vector<std::string> pending_floats; // float parameters of the header being read
+    std::vector<std::string> float_parameters; // those of the body being read
+    std::size_t float_depth = 0;             // braces open inside that body
+    DeclaredTypes learner;                   // what the declarations declare goes into the tables
+    Declaration read_cache;                  // the declaration read last from the current piece
+    std::size_t read_from = no_position;     // where it was read from, no_position when it is stale
+    std::size_t read_to = 0;
+    Form read_form = Form::Full;
+    CodeStorage piece_code;                  // what the Code of a piece is read into
+    CodeStorage define_code;                 // the same for a #define body
+    std::vector<Token> define_tokens;        // the tokens of a #define body
+    MemberReader members;                    // the member lists and typedefs read so far
+    AggregateRewrite aggregates;             // initialised automatic aggregates
+};
+
+} // namespace vorn

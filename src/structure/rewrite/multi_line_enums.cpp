@@ -1,0 +1,333 @@
+// Enumerations whose member list runs over several lines become "#define"
+// lines with the values C gives the members, as one-line ones do in the
+// keyword pass, and what they declare becomes int:
+//     typedef enum {              (empty)
+//         RED,     /* first */    #define RED 0 /* first */
+//         GREEN = 4,              #define GREEN 4
+//         BLUE                    #define BLUE 5
+//     } color;                    typedef int color;
+// Each "#define" stands on the line of its member, comments stay on their
+// lines, and the declaration goes on the line of the ";". A member list with
+// a directive among its members is left as it is, with a warning: its later
+// values would depend on the branch. An "enum tag" without a list becomes
+// int.
+#include <climits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "driver/text.h"
+#include "structure/rewrite/rewrites.h"
+
+namespace vorn {
+
+namespace {
+
+// A member's value: a number, or an initialiser's text with a count on top.
+struct Value {
+    std::string base;     // "(text)" of an initialiser that is no number; empty for a number
+    long long offset = 0; // the number, or what has been counted on from base
+};
+
+std::string value_text(const Value& value)
+{
+    if (value.base.empty())
+        return std::to_string(value.offset);
+    if (value.offset == 0)
+        return value.base;
+    std::string text = "(";
+    text.append(value.base).append(" + ").append(std::to_string(value.offset)).append(")");
+    return text;
+}
+
+Value next_value(Value value)
+{
+    if (value.offset == LLONG_MAX) {
+        value.base = value_text(value);
+        value.offset = 0;
+    }
+    ++value.offset;
+    return value;
+}
+
+bool is_integer_suffix(std::string_view s)
+{
+    for (char c : s) {
+        if (c != 'u' && c != 'U' && c != 'l' && c != 'L')
+            return false;
+    }
+    return s.size() <= 3;
+}
+
+// The value of an initialiser that is an integer literal with an optional
+// sign; nothing for anything else or a value that does not fit.
+std::optional<long long> literal_value(const Code& code, Range r)
+{
+    bool negative = false;
+    if (r.end == r.first + 2 && (code.is_punctuator(r.first, '-') || code.is_punctuator(r.first, '+'))) {
+        negative = code.is_punctuator(r.first, '-');
+        ++r.first;
+    }
+    if (r.end != r.first + 1 || code.kind(r.first) != TokenKind::Number)
+        return std::nullopt;
+    const std::string_view text = code.text(r.first);
+    std::size_t i = 0;
+    unsigned base = 10;
+    if (text.size() > 1 && text[0] == '0') {
+        base = 8;
+        if (text.size() > 2 && (text[1] == 'x' || text[1] == 'X') && digit_value(text[2]) < 16) {
+            base = 16;
+            i = 2;
+        }
+    }
+    unsigned long long magnitude = 0;
+    for (; i < text.size() && static_cast<unsigned>(digit_value(text[i])) < base; ++i) {
+        const unsigned digit = static_cast<unsigned>(digit_value(text[i]));
+        if (magnitude > (ULLONG_MAX - digit) / base)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+    }
+    if (!is_integer_suffix(text.substr(i)))
+        return std::nullopt;
+    const unsigned long long limit = static_cast<unsigned long long>(LLONG_MAX);
+    if (magnitude <= limit)
+        return negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (negative && magnitude == limit + 1)
+        return LLONG_MIN;
+    return std::nullopt;
+}
+
+struct Member {
+    std::size_t name = 0;
+    Range initializer;
+};
+
+// The members between "{" and "}": false when one is no "NAME" or
+// "NAME = value".
+bool read_members(const Code& code, const ParameterList& list, std::vector<Member>& members)
+{
+    const std::vector<Range> items = list_items(code, list);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Range& item = items[i];
+        if (item.empty() && i + 1 == items.size())
+            break; // a trailing comma
+        if (item.empty() || !code.is_identifier(item.first))
+            return false;
+        Member m{item.first, {}};
+        if (item.end > item.first + 1) {
+            if (!code.is_punctuator(item.first + 1, '=') || item.end == item.first + 2)
+                return false;
+            m.initializer = Range{item.first + 2, item.end};
+        }
+        members.push_back(m);
+    }
+    return true;
+}
+
+// The "#define" line of each member, by the held line its name stands on.
+std::unordered_map<std::size_t, std::vector<std::string>> define_lines(const Code& code,
+                                                                       const std::vector<Member>& members)
+{
+    std::unordered_map<std::size_t, std::vector<std::string>> by_line;
+    std::unordered_map<std::string_view, Value> known;
+    Value running;
+    for (const Member& m : members) {
+        if (!m.initializer.empty()) {
+            if (std::optional<long long> number = literal_value(code, m.initializer)) {
+                running = Value{{}, *number};
+            } else if (auto earlier = m.initializer.end == m.initializer.first + 1
+                                          ? known.find(code.text(m.initializer.first))
+                                          : known.end();
+                       earlier != known.end()) {
+                running = earlier->second;
+            } else {
+                std::string base = "(";
+                base += text_with_empty_lists(code, m.initializer, {});
+                base += ')';
+                running = Value{std::move(base), 0};
+            }
+        }
+        const std::string_view name = code.text(m.name);
+        std::string define = "#define ";
+        define.append(name).append(1, ' ').append(value_text(running));
+        by_line[code.token(m.name).line].push_back(std::move(define));
+        known.insert_or_assign(name, running);
+        running = next_value(running);
+    }
+    return by_line;
+}
+
+bool is_blank(std::string_view text)
+{
+    for (char c : text) {
+        if (!is_white(c))
+            return false;
+    }
+    return true;
+}
+
+std::string indentation(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && is_white(line[i]))
+        ++i;
+    return std::string(line.substr(0, i));
+}
+
+// The comments of one held line within the construct: the end of one from
+// above, those on the line, the start of one that goes on below.
+struct LineComments {
+    std::string from_above;
+    std::string on_line;
+    std::string to_below;
+};
+
+std::unordered_map<std::size_t, LineComments> comments_by_line(const Code& code)
+{
+    std::unordered_map<std::size_t, LineComments> by_line;
+    const std::vector<Token>& tokens = code.all_tokens();
+    for (std::size_t i = code.all_index(0); i <= code.all_index(code.size() - 1); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind != TokenKind::Comment)
+            continue;
+        LineComments& lc = by_line[t.line];
+        const std::string text(code.buffer.text(t));
+        if (t.continued)
+            lc.from_above = text;
+        else if (t.continues)
+            lc.to_below = text;
+        else
+            lc.on_line.append(lc.on_line.empty() ? "" : " ").append(text);
+    }
+    return by_line;
+}
+
+// Rewrites the lines from the construct's first token to its ";": the
+// defines on their members' lines, the comments kept, the declaration last.
+void write_lines(const Construct& c, const std::unordered_map<std::size_t, std::vector<std::string>>& defines,
+                 const std::string& declaration)
+{
+    const Code& code = c.code;
+    const Token& first = code.token(0);
+    const Token& last = code.token(code.size() - 1);
+    std::unordered_map<std::size_t, LineComments> comments = comments_by_line(code);
+    for (std::size_t line = first.line; line <= last.line; ++line) {
+        const std::string& text = c.buffer.lines[line];
+        std::vector<std::string> out;
+        bool last_is_define = false;
+        auto add = [&](std::string s, bool define) {
+            out.push_back(std::move(s));
+            last_is_define = define;
+        };
+        const LineComments& lc = comments[line];
+        if (!lc.from_above.empty())
+            add(lc.from_above, false);
+        if (auto d = defines.find(line); d != defines.end()) {
+            for (const std::string& define : d->second)
+                add(define, true);
+        }
+        if (!lc.on_line.empty()) {
+            if (last_is_define)
+                out.back().append(" ").append(lc.on_line);
+            else
+                add(indentation(text) + lc.on_line, false);
+        }
+        if (line == last.line && !declaration.empty())
+            add(declaration, false);
+        if (!lc.to_below.empty()) {
+            if (!out.empty() && !last_is_define)
+                out.back().append(" ").append(lc.to_below);
+            else
+                add(indentation(text) + lc.to_below, false);
+        }
+        std::size_t begin = line == first.line ? first.begin : 0;
+        const std::size_t end = line == last.line ? last.end : text.size();
+        if (is_blank(std::string_view(text).substr(0, begin)))
+            begin = 0;
+        std::string replacement;
+        if (begin > 0 && !out.empty() && out.front().starts_with("#define"))
+            replacement.push_back('\n'); // a directive must begin its line
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (i > 0)
+                replacement += '\n';
+            replacement += out[i];
+        }
+        if (end < text.size() && !is_blank(std::string_view(text).substr(end)) && last_is_define)
+            replacement += '\n';
+        c.buffer.edit(line, begin, end, std::move(replacement));
+    }
+}
+
+// Converts the member list of the enum at `keyword`, whose "{" is `open`.
+void convert_list(const Construct& c, std::size_t keyword, std::size_t open)
+{
+    const Code& code = c.code;
+    const std::size_t close = code.partner(open);
+    const std::size_t semicolon = code.size() - 1;
+    if (close == no_position || !code.is_punctuator(semicolon, ';')) {
+        c.warn("Multi-line enum not converted");
+        return;
+    }
+    if (code.directive_between(open, close)) {
+        c.warn("Enum with a directive among its members not converted");
+        return;
+    }
+    std::vector<Member> members;
+    if (!read_members(code, ParameterList{open, close}, members)) {
+        c.warn("Multi-line enum not converted");
+        return;
+    }
+    const Declaration d = read_declaration(code, c.tables.typedef_names, close + 1, semicolon, Form::Declarators);
+    std::vector<ParameterList> lists;
+    for (const Declarator& dr : d.declarators)
+        lists.insert(lists.end(), dr.lists.begin(), dr.lists.end());
+    const std::string declarators = text_with_empty_lists(code, Range{close + 1, semicolon}, lists);
+    std::string declaration;
+    if (!is_blank(declarators)) {
+        const std::string head = text_with_empty_lists(code, Range{0, keyword}, {});
+        declaration = indentation(c.buffer.lines[code.token(0).line]) + head + (head.empty() ? "" : " ") + "int "
+                      + declarators + ";";
+    }
+    write_lines(c, define_lines(code, members), declaration);
+}
+
+// "enum tag" without a member list becomes "int".
+void replace_by_int(const Construct& c, std::size_t keyword, std::size_t tag)
+{
+    const Token& k = c.code.token(keyword);
+    if (tag == no_position) {
+        c.buffer.edit(k.line, k.begin, k.end, "int");
+        return;
+    }
+    const Token& t = c.code.token(tag);
+    if (t.line == k.line) {
+        c.buffer.edit(k.line, k.begin, t.end, "int");
+    } else {
+        c.buffer.edit(k.line, k.begin, k.end, "int");
+        c.buffer.edit(t.line, t.begin, t.end, "");
+    }
+}
+
+} // namespace
+
+void convert_enumerations(const Construct& c)
+{
+    const Code& code = c.code;
+    bool list_seen = false;
+    for (std::size_t pos = 0; pos < code.size(); ++pos) {
+        if (!code.is(pos, "enum"))
+            continue;
+        std::size_t next = pos + 1;
+        std::size_t tag = no_position;
+        if (code.is_identifier(next) && code.word(next) == Word::Other)
+            tag = next++;
+        if (!code.is_punctuator(next, '{')) {
+            replace_by_int(c, pos, tag);
+        } else if (!list_seen) {
+            list_seen = true;
+            convert_list(c, pos, next);
+        }
+    }
+}
+
+} // namespace vorn
