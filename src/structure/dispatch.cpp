@@ -434,8 +434,8 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
     const Triggers t = triggers_of(buffer, tables, piece, tracking);
     if (piece.end == '}' && piece.scope == Scope::Initializer)
-        members.initializer_closed();
-    const bool learns = MemberReader::wants(piece);
+        aggregates.initializer_closed();
+    const bool learns = AggregateRewrite::wants_list(piece);
     const bool initializes = aggregates.wants(piece, t.equals);
     if (!t.any() && !t.declares && !t.calls && !learns && !initializes) {
         if (piece.end == '{' && piece.opens == BraceKind::Body)
@@ -445,7 +445,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     const Code code(buffer, buffer.tokens, piece.first, piece.last, piece_code);
     const Construct c{code, buffer, tables, options, buffer.tokens[piece.first].line};
     if (learns)
-        members.learn(code, piece);
+        aggregates.list_piece(code, piece);
     if (initializes)
         aggregates.piece(c, piece);
     const Range content{0, content_end(code, piece)};
@@ -693,8 +693,6 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
             if (dr.name != no_position)
                 tables.typedef_names.add(code.text(dr.name));
         }
-        if (form == Form::Full)
-            members.typedefs_declared(code, d, from);
     }
     if (d.ending == Ending::KrParameters) {
         kr_header = true;

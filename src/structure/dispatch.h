@@ -15,8 +15,8 @@
 #include "structure/read/buffer.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
-#include "structure/know/declared_types.h"
-#include "structure/know/members.h"
+#include "structure/know/learning.h"
+#include "structure/know/shapes.h"
 #include "structure/read/reader.h"
 #include "structure/rewrite/rewrites.h"
 #include "structure/know/tables.h"
@@ -50,8 +50,8 @@ DirectiveHead directive_head(std::string_view line, std::size_t first);
 class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
-        : options(options), tables(tables), buffer(buffer), learner(tables), members(tables),
-          aggregates(buffer, tables, members)
+        : options(options), tables(tables), buffer(buffer), learner(tables), shapes(tables),
+          aggregates(buffer, tables, shapes, learner)
     {
     }
 
@@ -93,10 +93,6 @@ public:
         return aggregates.keeps_initializer(first, brace, lead, depth);
     }
     void abandon_hold() { aggregates.abandon(); }
-    // While a member list is open, the stage hands on every line it takes,
-    // so that the members can be read when they are needed.
-    bool keeps_member_lines() const { return members.keeping(); }
-    void keep_member_line(std::string_view line) { members.keep_line(line); }
     void string_h_included() { aggregates.string_h_included(); }
 
 private:
@@ -123,7 +119,7 @@ private:
     std::vector<std::string> pending_floats; // float parameters of the header being read
     std::vector<std::string> float_parameters; // those of the body being read
     std::size_t float_depth = 0;             // braces open inside that body
-    DeclaredTypes learner;                   // what the declarations declare goes into the tables
+    Learner learner;                         // what the declarations declare goes into the tables
     Declaration read_cache;                  // the declaration read last from the current piece
     std::size_t read_from = no_position;     // where it was read from, no_position when it is stale
     std::size_t read_to = 0;
@@ -131,7 +127,7 @@ private:
     CodeStorage piece_code;                  // what the Code of a piece is read into
     CodeStorage define_code;                 // the same for a #define body
     std::vector<Token> define_tokens;        // the tokens of a #define body
-    MemberReader members;                    // the member lists and typedefs read so far
+    Shapes shapes;                           // the shapes of types, for the initializers
     AggregateRewrite aggregates;             // initialised automatic aggregates
 };
 

@@ -19,6 +19,7 @@
 #include "structure/read/plain_declarations.h"
 #include "structure/read/reader.h"
 #include "structure/dispatch.h"
+#include "structure/know/builtin_library.h"
 #include "structure/know/tables.h"
 #include "structure/read/tokens.h"
 
@@ -352,24 +353,6 @@ std::optional<PlainLine> plain_line(std::string_view text, std::size_t first, co
     return PlainLineScan(text, view, rewriter).run(first);
 }
 
-// Where the blanks that begin `line` end: indentation is read eight spaces
-// at a time.
-std::size_t end_of_indentation(std::string_view line)
-{
-    constexpr std::uint64_t spaces = 0x2020202020202020u;
-    std::size_t first = 0;
-    while (first + 8 <= line.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, line.data() + first, 8);
-        if (word != spaces)
-            break;
-        first += 8;
-    }
-    while (first < line.size() && is_blank_char(line[first]))
-        ++first;
-    return first;
-}
-
 // True when what follows "#include" names <string.h>.
 bool names_string_h(std::string_view rest)
 {
@@ -523,8 +506,6 @@ std::string& StructureStage::Impl::new_held_line()
         names.push_back(ctx.file.message_file_name);
     origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
     held_bytes += line.size();
-    if (rewriter.keeps_member_lines())
-        rewriter.keep_member_line(line);
     if (made_static)
         buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
 
@@ -627,8 +608,6 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
     if (buffer.lines.empty() && tail.empty() && !ctx.made_static) {
         need = need_of_line(text, false);
         if (need->what == DirectiveNeed::Nothing) {
-            if (rewriter.keeps_member_lines())
-                rewriter.keep_member_line(text);
             // Only a directive in code has anything to note, and need_of_line
             // saw any such line as one.
             if (need->directive)

@@ -6,6 +6,8 @@
 // that "fputs(s, stderr)" needs no cast. Parameters of va_list, jmp_buf,
 // div_t and the other library types that may be arrays or structs are
 // never cast (see call_casts.cpp).
+#include "structure/know/builtin_library.h"
+
 #include <string_view>
 
 #include "structure/know/declared_types.h"

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "structure/read/chars.h"
+#include "structure/read/code_text.h"
 #include "structure/read/tokens.h"
 
 namespace vorn {
@@ -73,7 +73,7 @@ Type arithmetic_type(const std::vector<std::string_view>& words)
             unknown = true; // _Bool, _Complex, __int128
     }
     if (unknown || longs > 1)
-        t.base = Base::Unknown;
+        t.base = Base::OtherArithmetic;
     else if (is_void)
         t.base = Base::Void;
     else if (is_float)
@@ -173,99 +173,6 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
         r.stated = false;
     }
     return r;
-}
-
-// The text the line passes emptied from the list that opens at code
-// position `open`, or null.
-const std::string* erased_at(const Code& code, std::size_t open)
-{
-    const Token& t = code.token(open);
-    for (const ErasedList& e : code.buffer.erased) {
-        if (e.line == t.line && e.column == t.end)
-            return &e.text;
-    }
-    return nullptr;
-}
-
-// The text the line passes emptied from the list whose "(" is at `pos`,
-// when the list is empty now; else null.
-const std::string* erased_after(const Code& code, std::size_t pos)
-{
-    if (code.buffer.erased.empty() || !code.is_punctuator(pos, '(') || !code.is_punctuator(pos + 1, ')'))
-        return nullptr;
-    return erased_at(code, pos);
-}
-
-// Appends the code tokens [first, end), single blanks where blanks stood,
-// with the parameter lists the line passes emptied put back. Tokens on one
-// line with nothing or a single space between them are copied as one run
-// of the line, which is what they give token by token.
-void append_code(std::string& text, const Code& code, std::size_t first, std::size_t end)
-{
-    std::size_t pos = first;
-    while (pos < end) {
-        const Token& start = code.token(pos);
-        if (pos > first) {
-            const Token& a = code.token(pos - 1);
-            if (a.line != start.line || a.end != start.begin)
-                text += ' ';
-        }
-        const std::string& line = code.buffer.lines[start.line];
-        std::size_t last = pos;
-        const std::string* erased = erased_after(code, last);
-        while (erased == nullptr && last + 1 < end) {
-            const Token& a = code.token(last);
-            const Token& b = code.token(last + 1);
-            if (a.line != b.line || (b.begin != a.end && (b.begin != a.end + 1 || line[a.end] != ' ')))
-                break;
-            erased = erased_after(code, ++last);
-        }
-        text.append(line, start.begin, code.token(last).end - start.begin);
-        if (erased != nullptr)
-            text += *erased;
-        pos = last + 1;
-    }
-}
-
-std::string code_text(const Code& code, std::size_t first, std::size_t end)
-{
-    std::string text;
-    append_code(text, code, first, end);
-    return text;
-}
-
-// A declaration of one name: the specifiers' text, then the declarator's.
-void record(std::string_view specifiers, const Code& code, std::size_t first, std::size_t end, Record& out)
-{
-    out.text.assign(specifiers);
-    out.text += ' ';
-    out.split = static_cast<std::uint32_t>(out.text.size());
-    out.aggregate = 0;
-    append_code(out.text, code, first, end);
-}
-
-void assign_code(std::string& text, const Code& code, std::size_t first, std::size_t end)
-{
-    text.clear();
-    append_code(text, code, first, end);
-}
-
-// True when a call through the name a declarator declares may use a
-// prototype: it has a parameter list with something in it, or its type is
-// a typedef name that has one.
-bool is_prototyped(const Code& code, const Tables& tables, std::size_t spec_first, std::size_t spec_end,
-                   const Declarator& dr)
-{
-    for (const DeclaratorStep& step : dr.steps) {
-        if (step.kind == DeclaratorStep::Kind::Function
-            && (step.close > step.open + 1 || (!code.buffer.erased.empty() && erased_at(code, step.open) != nullptr)))
-            return true;
-    }
-    for (std::size_t pos = spec_first; pos < spec_end; ++pos) {
-        if (code.is_identifier(pos) && tables.types.may_be_prototyped(code.text(pos)) && tables.typedef_names.contains(code.text(pos)))
-            return true;
-    }
-    return false;
 }
 
 class Reading {
@@ -378,28 +285,6 @@ Type read_declared(const Tables& tables, const Declared& declared)
     return Reading(tables).with_declarator(code, std::move(base.type), dr, 0);
 }
 
-std::vector<MemberInfo> member_infos(const Tables& tables, const Aggregate& a)
-{
-    std::vector<MemberInfo> infos;
-    infos.reserve(a.members.size());
-    for (const Aggregate::Member& m : a.members) {
-        MemberInfo info;
-        info.name = m.name;
-        const Type& declared = type_of(tables, m.declared);
-        info.type_text = type_name(declared);
-        Type r = resolved(tables, declared);
-        std::size_t steps = 0;
-        while (steps < r.steps.size() && r.steps[steps].kind == Step::Kind::Array)
-            info.extents.push_back(r.steps[steps++].extent);
-        r.steps.erase(r.steps.begin(), r.steps.begin() + static_cast<std::ptrdiff_t>(steps));
-        info.aggregate = r.steps.empty() && (r.base == Base::Struct || r.base == Base::Union);
-        if (info.aggregate)
-            info.members = aggregate_of(tables, r);
-        infos.push_back(std::move(info));
-    }
-    return infos;
-}
-
 } // namespace
 
 const Type& type_of(const Tables& tables, const Declared& declared)
@@ -472,311 +357,23 @@ Type declared_type(const Code& code, const Tables& tables, const Declaration& d,
     return Reading(tables).with_declarator(code, base_of(code, tables, d.first, d.specifiers_end).type, declarator, 0);
 }
 
+Type declared_on(const Code& code, const Tables& tables, Type base, const Declarator& declarator)
+{
+    return Reading(tables).with_declarator(code, std::move(base), declarator, 0);
+}
+
 void declared_record(const Code& code, const Declaration& d, const Declarator& declarator, Record& out)
 {
-    record(code_text(code, d.first, d.specifiers_end), code, declarator.first, declarator.end, out);
+    record_text(code_text(code, d.first, d.specifiers_end), code, declarator.first, declarator.end, out);
 }
 
-std::optional<std::vector<MemberInfo>> members_of_tag(const Tables& tables, std::string_view tag)
+void record_text(std::string_view specifiers, const Code& code, std::size_t first, std::size_t end, Record& out)
 {
-    const Aggregate* a = tables.types.aggregate_of_tag(tag);
-    if (a == nullptr || !a->complete)
-        return std::nullopt;
-    return member_infos(tables, *a);
-}
-
-std::optional<std::vector<MemberInfo>> members_of_typedef(const Tables& tables, std::string_view name)
-{
-    const Declared* d = tables.types.typedef_declared(name);
-    if (d == nullptr)
-        return std::nullopt;
-    const Aggregate* a = aggregate_of(tables, resolved(tables, type_of(tables, *d)));
-    if (a == nullptr || !a->complete)
-        return std::nullopt;
-    return member_infos(tables, *a);
-}
-
-std::vector<MemberInfo> members_of(const Tables& tables, const Aggregate& aggregate)
-{
-    return member_infos(tables, aggregate);
-}
-
-void DeclaredTypes::declaration(const Code& code, const Piece& piece, const Declaration& d,
-                                const DeclarationReader& reader)
-{
-    if (d.ending == Ending::Unexpected)
-        return;
-    const bool continued = piece.lead == Lead::Declarators;
-    if (continued && !closed_valid)
-        return;
-    if (continued)
-        closed_valid = false;
-    if (d.ending == Ending::KrParameters || (d.ending == Ending::Brace && piece.opens == BraceKind::Body)) {
-        if (!continued && d.declarators.size() == 1 && d.declarators.front().name != no_position)
-            function_header(code, d, d.declarators.front(), reader);
-        return;
-    }
-    if (continued)
-        specifiers = closed.specifiers;
-    else
-        assign_code(specifiers, code, d.first, d.specifiers_end);
-    const bool is_typedef = continued ? piece.typedef_head : d.is_typedef;
-    for (const Declarator& dr : d.declarators) {
-        if (dr.name == no_position)
-            continue;
-        record(specifiers, code, dr.first, dr.end, scratch);
-        if (continued)
-            scratch.aggregate = closed.anonymous;
-        const bool prototyped = is_prototyped(code, tables, d.first, d.specifiers_end, dr);
-        declare(piece.scope, piece.depth, scratch, code.text(dr.name), prototyped, is_typedef, reader);
-    }
-    if (d.ending == Ending::Brace && !continued)
-        opened(code, piece, d, reader);
-}
-
-// What a declaration that ends with "{" goes on with after the "}".
-void DeclaredTypes::opened(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader)
-{
-    OpenBrace b;
-    b.depth = reader.depth();
-    b.serial = reader.serial_at(b.depth);
-    if (piece.opens == BraceKind::Aggregate) {
-        // "struct pt {": the tag is the name after struct or union. One
-        // declared in a body is not kept: it would be kept for every
-        // function that declares one.
-        if (piece.scope == Scope::Block)
-            return;
-        bool is_union = false;
-        std::string_view tag;
-        for (std::size_t pos = d.first; pos < code.size(); ++pos) {
-            if (code.is(pos, "struct") || code.is(pos, "union")) {
-                is_union = code.is(pos, "union");
-                if (code.is_identifier(pos + 1) && code.word(pos + 1) == Word::Other)
-                    tag = code.text(pos + 1);
-            }
-        }
-        b.aggregate = tables.types.begin_aggregate(is_union, tag);
-        if (tag.empty())
-            b.anonymous = static_cast<std::uint32_t>(b.aggregate + 1);
-        else
-            b.specifiers = std::string(is_union ? "union " : "struct ").append(tag);
-    } else if (piece.opens == BraceKind::EnumList) {
-        b.specifiers = "int";
-    } else {
-        b.specifiers = code_text(code, d.first, d.specifiers_end);
-    }
-    open_braces.push_back(std::move(b));
-}
-
-void DeclaredTypes::brace_closed(const DeclarationReader& reader)
-{
-    closed_valid = false;
-    while (!open_braces.empty() && !reader.is_open(open_braces.back().depth, open_braces.back().serial)) {
-        closed = std::move(open_braces.back());
-        open_braces.pop_back();
-        closed_valid = true;
-        if (closed.aggregate != no_position)
-            tables.types.end_aggregate(closed.aggregate);
-    }
-}
-
-std::size_t DeclaredTypes::innermost_aggregate(std::size_t depth, const DeclarationReader& reader)
-{
-    while (!open_braces.empty() && !reader.is_open(open_braces.back().depth, open_braces.back().serial))
-        open_braces.pop_back();
-    if (open_braces.empty() || open_braces.back().depth != depth)
-        return no_position;
-    return open_braces.back().aggregate;
-}
-
-void DeclaredTypes::declare(Scope scope, std::size_t depth, const Record& record, std::string_view name,
-                            bool prototyped, bool is_typedef, const DeclarationReader& reader)
-{
-    if (prototyped)
-        tables.types.note_prototyped(name);
-    if (is_typedef) {
-        tables.types.add_typedef(name, record.declared());
-        return;
-    }
-    switch (scope) {
-    case Scope::Members: {
-        const std::size_t aggregate = innermost_aggregate(depth, reader);
-        if (aggregate != no_position)
-            tables.types.add_member(aggregate, name, record.declared());
-        break;
-    }
-    case Scope::Block:
-        tables.types.add_local(name, record.declared(), depth, reader.serial_at(depth));
-        break;
-    case Scope::File:
-        tables.types.add_global(name, record.declared(), prototyped);
-        break;
-    default:
-        break;
-    }
-}
-
-// A definition's header: the function is declared, and its parameters wait
-// for its body.
-void DeclaredTypes::function_header(const Code& code, const Declaration& d, const Declarator& f,
-                                    const DeclarationReader& reader)
-{
-    parameters.clear();
-    header_pending = true;
-    if (f.own == no_position)
-        return;
-    // "int TRANS(open)(char *name) {": the second list is the prototype.
-    const std::size_t list_index = f.macro_name && f.own + 1 < f.lists.size() ? f.own + 1 : f.own;
-    const ParameterList& own = f.lists[list_index];
-    const std::vector<Range> items = list_items(code, own);
-    const bool kr = is_identifier_list(code, tables.typedef_names, own);
-    if (!f.macro_name) {
-        assign_code(specifiers, code, d.first, d.specifiers_end);
-        // A K&R definition gives no prototype: it is kept with "()".
-        record(specifiers, code, f.first, kr ? own.open + 1 : f.end, scratch);
-        if (kr)
-            append_code(scratch.text, code, own.close, f.end);
-        const bool prototyped = !kr && is_prototyped(code, tables, d.first, d.specifiers_end, f);
-        if (prototyped)
-            tables.types.note_prototyped(code.text(f.name));
-        tables.types.add_global(code.text(f.name), scratch.declared(), prototyped);
-    }
-    for (const Range& item : items) {
-        if (kr) {
-            // Each name is an int until its declaration says otherwise.
-            parameters.emplace_back();
-            parameters.back().name = code.text(item.first);
-            record("int", code, item.first, item.end, parameters.back().record);
-            continue;
-        }
-        const Declaration pd = read_declaration(code, tables.typedef_names, item.first, item.end, Form::Parameter);
-        if (pd.declarators.size() != 1 || pd.declarators.front().name == no_position)
-            continue;
-        const Declarator& p = pd.declarators.front();
-        parameters.emplace_back();
-        parameters.back().name = code.text(p.name);
-        assign_code(specifiers, code, pd.first, pd.specifiers_end);
-        record(specifiers, code, p.first, p.end, parameters.back().record);
-        if (is_prototyped(code, tables, pd.first, pd.specifiers_end, p))
-            tables.types.note_prototyped(code.text(p.name));
-    }
-    // A body that opened with the header: "int f(int a) {".
-    if (d.ending == Ending::Brace)
-        body_opened(reader);
-}
-
-void DeclaredTypes::kr_parameters(const Code& code, const Declaration& d)
-{
-    if (!header_pending || d.ending == Ending::Unexpected)
-        return;
-    assign_code(specifiers, code, d.first, d.specifiers_end);
-    for (const Declarator& dr : d.declarators) {
-        if (dr.name == no_position)
-            continue;
-        for (Parameter& p : parameters) {
-            if (p.name == code.text(dr.name)) {
-                record(specifiers, code, dr.first, dr.end, p.record);
-                if (is_prototyped(code, tables, d.first, d.specifiers_end, dr))
-                    tables.types.note_prototyped(p.name);
-            }
-        }
-    }
-}
-
-void DeclaredTypes::plain_declaration(std::string_view line, const PlainDeclaration& p,
-                                      const ErasedParameters* erased, const DeclarationReader& reader)
-{
-    const std::string_view specifiers = line.substr(p.specifiers_first, p.specifiers_end - p.specifiers_first);
-    // A typedef name among the specifiers that has a prototype gives one to
-    // every name declared: "handler on_exit;".
-    bool prototyped_base = false;
-    for (std::size_t i = 0; i < specifiers.size() && !prototyped_base;) {
-        if (!is_name_char(specifiers[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < specifiers.size() && is_name_char(specifiers[j]))
-            ++j;
-        const std::string_view word = specifiers.substr(i, j - i);
-        prototyped_base = tables.types.may_be_prototyped(word) && tables.typedef_names.contains(word);
-        i = j;
-    }
-    const bool kr = reader.in_kr_parameters();
-    for (const PlainDeclaration::Item& item : p.declarators) {
-        Record& r = scratch;
-        r.text.assign(specifiers).append(1, ' ');
-        r.split = static_cast<std::uint32_t>(r.text.size());
-        r.aggregate = 0;
-        const std::string_view declarator = line.substr(item.first, item.end - item.first);
-        bool prototyped = prototyped_base;
-        if (erased != nullptr && item.empty_list != std::string::npos && erased->column == item.empty_list + 1) {
-            const std::size_t at = erased->column - item.first;
-            r.text.append(declarator.substr(0, at)).append(erased->text).append(declarator.substr(at));
-            prototyped = true;
-        } else {
-            r.text.append(declarator);
-        }
-        const std::string_view name = line.substr(item.name_begin, item.name_end - item.name_begin);
-        if (kr) {
-            for (Parameter& param : parameters) {
-                if (header_pending && param.name == name) {
-                    param.record = r;
-                    if (prototyped)
-                        tables.types.note_prototyped(name);
-                    break;
-                }
-            }
-            continue;
-        }
-        if (p.is_typedef)
-            tables.typedef_names.add(name);
-        declare(reader.scope(), reader.depth(), r, name, prototyped, p.is_typedef, reader);
-    }
-}
-
-void DeclaredTypes::body_opened(const DeclarationReader& reader)
-{
-    if (!header_pending)
-        return;
-    header_pending = false;
-    tables.types.end_function();
-    const std::size_t depth = reader.depth();
-    const std::uint32_t serial = reader.serial_at(depth);
-    for (const Parameter& p : parameters)
-        tables.types.add_local(p.name, p.record.declared(), depth, serial);
-    parameters.clear();
-}
-
-void DeclaredTypes::enum_constants(const Code& code, Range range)
-{
-    for (std::size_t pos = range.first; pos < range.end; ++pos) {
-        if (!code.is(pos, "enum"))
-            continue;
-        std::size_t open = pos + 1;
-        if (code.is_identifier(open))
-            ++open;
-        if (!code.is_punctuator(open, '{'))
-            continue;
-        const std::size_t close = code.partner(open);
-        if (close == no_position || close >= range.end)
-            continue;
-        for (const Range& item : list_items(code, ParameterList{open, close})) {
-            if (code.is_identifier(item.first)) {
-                record("int", code, item.first, item.first + 1, scratch);
-                tables.types.add_global(code.text(item.first), scratch.declared(), false);
-            }
-        }
-        pos = close;
-    }
-}
-
-void DeclaredTypes::enum_element(const Code& code)
-{
-    if (code.size() > 0 && code.is_identifier(0)) {
-        record("int", code, 0, 1, scratch);
-        tables.types.add_global(code.text(0), scratch.declared(), false);
-    }
+    out.text.assign(specifiers);
+    out.text += ' ';
+    out.split = static_cast<std::uint32_t>(out.text.size());
+    out.aggregate = 0;
+    append_code(out.text, code, first, end);
 }
 
 } // namespace vorn

@@ -4,6 +4,8 @@
 // that prototypes that differ can be told.
 #include "structure/know/types.h"
 
+#include <iterator>
+
 namespace vorn {
 
 namespace {
@@ -23,6 +25,7 @@ bool same_base(const Type& a, const Type& b)
     case Base::Typedef:
         return a.spelling == b.spelling; // a typedef name whose meaning is not known
     case Base::Unknown:
+    case Base::OtherArithmetic:
         return false;
     default:
         return true;
@@ -94,10 +97,13 @@ void TypeTables::add_typedef(std::string_view name, const Declared& declared)
 {
     bool fresh = false;
     Declared& d = typedefs.at(name, text, &fresh);
-    if (!fresh && same_declaration(d, declared))
+    if (!fresh && same_declaration(d, declared)) {
         d.type.reset(); // a header read again: its text is kept already
-    else
-        d = kept(declared, text);
+        return;
+    }
+    if (!fresh)
+        redefined_typedefs.at(name, text) = true;
+    d = kept(declared, text);
 }
 
 void TypeTables::add_global(std::string_view name, const Declared& declared, bool prototyped)
@@ -152,35 +158,108 @@ void TypeTables::end_function()
 
 std::size_t TypeTables::begin_aggregate(bool is_union, std::string_view tag)
 {
-    if (!tag.empty()) {
-        if (const std::size_t* known = tags.find(tag)) {
-            Aggregate& a = *aggregates[*known];
-            a.members.clear();
-            a.complete = false;
-            return *known;
+    std::size_t number = aggregates.size();
+    if (const std::size_t* known = tag.empty() ? nullptr : tags.find(tag)) {
+        number = *known;
+    } else {
+        aggregates.push_back(std::make_unique<Aggregate>());
+        aggregates.back()->is_union = is_union;
+        if (!tag.empty()) {
+            tags.at(tag, text) = number;
+            aggregates.back()->tag = text.keep(tag);
         }
     }
-    aggregates.push_back(std::make_unique<Aggregate>());
-    aggregates.back()->is_union = is_union;
-    if (!tag.empty()) {
-        bool fresh = false;
-        std::size_t& number = tags.at(tag, text, &fresh);
-        number = aggregates.size() - 1;
-        aggregates.back()->tag = text.keep(tag);
+    definitions.push_back(Definition{number, is_union, false, {}});
+    return number;
+}
+
+TypeTables::Definition* TypeTables::definition_of(std::size_t aggregate)
+{
+    for (auto d = definitions.rbegin(); d != definitions.rend(); ++d) {
+        if (d->aggregate == aggregate)
+            return &*d;
     }
-    return aggregates.size() - 1;
+    return nullptr;
 }
 
 void TypeTables::add_member(std::size_t aggregate, std::string_view name, const Declared& declared)
 {
-    if (aggregate < aggregates.size())
-        aggregates[aggregate]->members.push_back(Aggregate::Member{text.keep(name), kept(declared, text)});
+    if (Definition* d = definition_of(aggregate))
+        d->members.push_back(Aggregate::Member{staged_text.keep(name), kept(declared, staged_text)});
 }
 
-void TypeTables::end_aggregate(std::size_t aggregate)
+void TypeTables::mark_uncertain(std::size_t aggregate)
 {
-    if (aggregate < aggregates.size())
-        aggregates[aggregate]->complete = true;
+    if (Definition* d = definition_of(aggregate))
+        d->uncertain = true;
+}
+
+bool TypeTables::same_members(const Aggregate& a, const Definition& d) const
+{
+    if (a.uncertain != d.uncertain || a.members.size() != d.members.size())
+        return false;
+    for (std::size_t i = 0; i < a.members.size(); ++i) {
+        if (a.members[i].name != d.members[i].name || !same_declaration(a.members[i].declared, d.members[i].declared))
+            return false;
+    }
+    return true;
+}
+
+std::uint64_t TypeTables::content_hash(const Definition& d)
+{
+    std::uint64_t h = d.is_union ? 1 : 0;
+    for (const Aggregate::Member& m : d.members) {
+        h = (h ^ name_hash(m.name)) * 0x100000001B3u;
+        h = (h ^ name_hash(m.declared.text) ^ m.declared.split ^ (std::uint64_t{m.declared.aggregate} << 32))
+            * 0x100000001B3u;
+    }
+    return h;
+}
+
+std::size_t TypeTables::end_aggregate(std::size_t aggregate)
+{
+    // Lists opened inside it and never closed are dropped with it.
+    auto open = definitions.end();
+    while (open != definitions.begin() && std::prev(open)->aggregate != aggregate)
+        --open;
+    if (open == definitions.begin() || aggregate >= aggregates.size())
+        return aggregate;
+    Definition d = std::move(*std::prev(open));
+    definitions.erase(std::prev(open), definitions.end());
+    const std::size_t number = settle(aggregate, d);
+    if (definitions.empty())
+        staged_text.clear();
+    return number;
+}
+
+std::size_t TypeTables::settle(std::size_t aggregate, const Definition& d)
+{
+    Aggregate& a = *aggregates[aggregate];
+    if (a.complete && a.is_union == d.is_union && same_members(a, d))
+        return aggregate; // the same list again, as a header read twice gives it
+    const std::uint64_t hash = content_hash(d);
+    if (a.tag.empty()) {
+        // An anonymous one like one before is that one, which the
+        // declarators after it then name.
+        const auto [from, to] = anonymous.equal_range(hash);
+        for (auto it = from; it != to; ++it) {
+            const Aggregate& before = *aggregates[it->second];
+            if (before.is_union == d.is_union && same_members(before, d) && aggregate + 1 == aggregates.size()) {
+                aggregates.pop_back();
+                return it->second;
+            }
+        }
+        anonymous.emplace(hash, aggregate);
+    }
+    a.redefined = a.redefined || a.complete;
+    a.is_union = d.is_union;
+    a.members.clear();
+    for (const Aggregate::Member& m : d.members)
+        a.members.push_back(Aggregate::Member{text.keep(m.name), kept(m.declared, text)});
+    a.uncertain = d.uncertain;
+    a.complete = true;
+    ++a.generation;
+    return aggregate;
 }
 
 void TypeTables::define_macro(std::string_view name, bool function_like, std::string_view body)
@@ -240,7 +319,7 @@ std::optional<std::string> cast_type_name(const Type& declared, const Type& reso
     const bool adjust_typedef = declared.steps.empty() && !resolved.steps.empty()
                                 && resolved.steps.front().kind != Step::Kind::Pointer;
     const Type& source = adjust_typedef ? resolved : declared;
-    if (source.spelling.empty() || source.base == Base::Unknown)
+    if (source.spelling.empty() || source.base == Base::Unknown || source.base == Base::OtherArithmetic)
         return std::nullopt;
     Type adjusted_type = source;
     adjusted_type.steps = adjusted(source.steps);

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "structure/read/name_filter.h"
@@ -30,7 +31,8 @@ namespace vorn {
 // What a type's base is. The arithmetic kinds are C's own; an enumeration
 // is an int.
 enum class Base : unsigned char {
-    Unknown, // a base this stage cannot name: long long, _Bool, a typeof
+    Unknown,         // a base this stage cannot read: a typeof, a declarator no C type has
+    OtherArithmetic, // an arithmetic type the translation cannot name: long long, _Bool, _Complex
     Void,
     Char,
     SignedChar,
@@ -123,7 +125,10 @@ struct Aggregate {
     bool is_union = false;
     std::string_view tag; // empty for an anonymous one
     std::vector<Member> members;
-    bool complete = false; // its member list has been read to its "}"
+    bool complete = false;  // its member list has been read to its "}"
+    bool uncertain = false; // a directive or a member that cannot be read stands among its members
+    bool redefined = false; // its tag was defined again with other members: which ones a use means is not known
+    std::uint32_t generation = 0; // changes whenever its members do
 };
 
 // What a macro is, as far as a call is concerned.
@@ -159,12 +164,22 @@ public:
     // Forgets every parameter and local: a function body has ended.
     void end_function();
     // A struct or union whose member list begins: its number for the calls
-    // below. A tag declared again gets the new member list.
+    // below. A tag defined again gets the new member list when its members
+    // differ; the same members cost nothing.
     std::size_t begin_aggregate(bool is_union, std::string_view tag);
     void add_member(std::size_t aggregate, std::string_view name, const Declared& declared);
-    void end_aggregate(std::size_t aggregate);
+    // Its members are not known for sure: a directive or a member that
+    // cannot be read stands among them.
+    void mark_uncertain(std::size_t aggregate);
+    // Its list has ended. Returns the number that stands for it from now
+    // on: that of an anonymous one defined before with the same members,
+    // which this one is then merged into, else its own.
+    std::size_t end_aggregate(std::size_t aggregate);
     void define_macro(std::string_view name, bool function_like, std::string_view body);
     void undefine_macro(std::string_view name) { macros.erase(name); }
+    // True when typedef `name` was defined again as something else, in a
+    // block or another branch of an #if: which meaning a use has is not known.
+    bool typedef_redefined(std::string_view name) const { return redefined_typedefs.find(name) != nullptr; }
     // Says that calls through `name` may need casts: a function, variable,
     // member or typedef of that name has a prototype.
     void note_prototyped(std::string_view name);
@@ -209,6 +224,21 @@ private:
         std::uint32_t shadowed; // 1 + the index of the local of that name declared before it, or 0
     };
 
+    // A member list being read: its members are kept apart until its end
+    // tells whether they are new.
+    struct Definition {
+        std::size_t aggregate = 0;
+        bool is_union = false;
+        bool uncertain = false;
+        std::vector<Aggregate::Member> members; // their texts in staged_text
+    };
+    Definition* definition_of(std::size_t aggregate);
+    bool same_members(const Aggregate& a, const Definition& d) const;
+    static std::uint64_t content_hash(const Definition& d);
+    // Makes the members read for `aggregate` its own, unless they are those
+    // it has, or those of an anonymous one before; returns its number.
+    std::size_t settle(std::size_t aggregate, const Definition& d);
+
     static bool same_declaration(const Declared& a, const Declared& b)
     {
         return a.text == b.text && a.split == b.split && a.aggregate == b.aggregate;
@@ -232,6 +262,10 @@ private:
     NameTable<Macro> macros;
     NameTable<std::size_t> tags;
     std::vector<std::unique_ptr<Aggregate>> aggregates;
+    std::vector<Definition> definitions; // member lists open, innermost last
+    TextStore staged_text;               // the texts of their members
+    std::unordered_multimap<std::uint64_t, std::size_t> anonymous; // the anonymous aggregates by their members
+    NameTable<bool> redefined_typedefs;
     NameTable<bool> prototyped_names;
     NameFilter prototyped_filter;
 };

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "structure/read/chars.h"
 
 namespace vorn {
 
@@ -33,6 +36,33 @@ inline std::size_t find_pair(std::string_view text, char a, char b, std::size_t 
         from = at + 1;
     }
     return std::string_view::npos;
+}
+
+// Where the blanks that begin `line` end: indentation is read eight
+// spaces at a time.
+inline std::size_t end_of_indentation(std::string_view line)
+{
+    constexpr std::uint64_t spaces = 0x2020202020202020u;
+    std::size_t first = 0;
+    while (first + 8 <= line.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, line.data() + first, 8);
+        if (word != spaces)
+            break;
+        first += 8;
+    }
+    while (first < line.size() && is_blank_char(line[first]))
+        ++first;
+    return first;
+}
+
+// Where the blanks that end `line` begin.
+inline std::size_t end_of_text(std::string_view line)
+{
+    std::size_t i = line.size();
+    while (i > 0 && is_blank_char(line[i - 1]))
+        --i;
+    return i;
 }
 
 } // namespace vorn

@@ -1,5 +1,7 @@
 // Strict mode's rewrite of initialised automatic arrays, structures and
-// unions, which K&R C cannot initialise. The declaration keeps its storage
+// unions, which K&R C cannot initialise: the walk over a block's
+// declarations, which decides what moves (the reading of initializers and
+// the writing of templates are aggregate_items.h's). The declaration keeps its storage
 // class and loses its initialiser; a static template of the same type holds
 // the constant part, and statements where the block's declarations end copy
 // it into the object and assign what is not constant:
@@ -19,18 +21,20 @@
 #include <string>
 #include <vector>
 
-#include "structure/read/buffer.h"
-#include "structure/know/members.h"
-#include "structure/read/reader.h"
-#include "structure/rewrite/rewrites.h"
+#include "structure/know/learning.h"
+#include "structure/know/shapes.h"
 #include "structure/know/tables.h"
+#include "structure/read/buffer.h"
+#include "structure/read/reader.h"
+#include "structure/rewrite/aggregate_items.h"
+#include "structure/rewrite/rewrites.h"
 
 namespace vorn {
 
 class AggregateRewrite {
 public:
-    AggregateRewrite(Buffer& buffer, const Tables& tables, MemberReader& members)
-        : buffer(buffer), tables(tables), members(members)
+    AggregateRewrite(Buffer& buffer, const Tables& tables, Shapes& shapes, const Learner& learner)
+        : buffer(buffer), tables(tables), shapes(shapes), learner(learner)
     {
     }
 
@@ -41,6 +45,14 @@ public:
     // Reads one piece of a block: a declaration it may convert, or the
     // statement or "}" that ends the block's declarations.
     void piece(const Construct& c, const Piece& piece);
+    // True when `piece` opens or closes a member list: what the
+    // declarators after a "}" may be depends on the declaration that opened
+    // it, which list_piece follows.
+    static bool wants_list(const Piece& piece);
+    void list_piece(const Code& code, const Piece& piece);
+    // An initializer's brace list closed: what follows its "}" is no
+    // member list's.
+    void initializer_closed() { closed = ClosedList{}; }
     // True while it holds the lines from the first aggregate it converts in
     // a block to the block's first statement.
     bool holding() const { return hold.active; }
@@ -53,60 +65,9 @@ public:
     // rewrite converts, which needs it whole.
     bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth);
     // The translation has included <string.h>: the copies may call memcpy.
-    void string_h_included() { has_memcpy = true; }
-
-    // One element or initializer whose value is set by an assignment.
-    struct Assignment {
-        std::string target;      // "p[0]", "q.x"
-        std::size_t first = 0;   // its expression, as tokens of the buffer
-        std::size_t last = 0;
-    };
-    // One initialised declarator.
-    struct Item {
-        enum class Kind : unsigned char {
-            Scalar,    // its value can be assigned
-            Aggregate, // it can be converted
-            Failed,    // an aggregate it cannot convert, for `reason`
-            Fixed,     // a scalar whose initializer cannot leave the declaration
-        };
-        Kind kind = Kind::Scalar;
-        std::string name;
-        bool is_array = false;
-        bool last = false;              // the declaration's last declarator
-        std::size_t name_token = 0;
-        std::size_t declarator_first = 0; // its declarator, as tokens
-        std::size_t declarator_last = 0;
-        std::size_t before_equals = 0;  // the token before its "="
-        std::size_t init_first = 0;     // its initializer, as tokens
-        std::size_t init_last = 0;
-        std::size_t value_first = 0;    // a scalar's value: the initializer without its braces
-        std::size_t value_last = 0;
-        std::size_t open_bracket = no_position; // an empty "[]" to fill with `count`
-        std::size_t close_bracket = no_position;
-        std::size_t count = 0;
-        std::vector<std::pair<std::size_t, std::size_t>> zeroes; // elements the template holds as 0
-        std::vector<Assignment> assignments;
-        std::string reason;             // why it failed
-    };
-    // One declaration of the block.
-    struct Held {
-        std::size_t first = 0;          // its tokens
-        std::size_t last = 0;
-        std::size_t line = 0;           // its first held line
-        bool has_specifiers = false;    // none after a member list
-        std::size_t specifiers_first = 0; // its specifiers, as tokens
-        std::size_t specifiers_last = 0;
-        std::vector<std::size_t> dropped_from_type; // tokens among them a template does not take: auto, static
-        std::string type_name;          // after a member list: the list's type
-        std::size_t made_static = no_position; // the token "static" the aggregate pass put there
-        std::string made_static_removed;
-        bool untouched = false;         // static, extern, typedef, register, or unread
-        std::vector<Item> items;
-        std::vector<std::size_t> names; // the name token of each of its declarators
-    };
+    void string_h_included() { templates.has_memcpy = true; }
 
 private:
-    class BlockEdits;
     struct Hold {
         bool active = false;
         std::size_t depth = 0;        // braces open in the block
@@ -122,28 +83,41 @@ private:
         std::size_t next = 0;            // the first token not read yet
         bool keeps = true;               // no word read so far rules the lists out
     };
+    // The declaration that opened the brace list closed last, for the
+    // declarators after its "}".
+    struct ClosedList {
+        bool member_list = false;  // a structure's, union's or enum's list, not an initializer's
+        bool is_enum = false;
+        std::string type_name;     // "struct tag", "union tag" or "enum tag"; empty for a list without a tag
+        bool plain = false;        // its declaration named no storage class but auto, and no typedef
+        bool static_first = false; // its declaration named only static, as its first word
+        std::size_t opener = 0;    // the first token of the piece that opened it,
+        std::size_t opener_flushes = 0; // while the buffer's flushes count this
+        std::size_t depth = 0;     // braces open around its declaration
+    };
 
     bool may_declare(const Piece& piece) const;
     const MadeStatic* opener_made_static() const;
     bool converts_after_list(std::size_t depth) const;
-    Held read_held(const Construct& c, const Piece& piece) const;
+    Type type_after_list() const;
+    Held read_held(const Construct& c, const Piece& piece);
+    void read_item(const Code& code, const Declaration& d, std::size_t i, bool after_list, const Type& base,
+                   bool directive, Held& held);
     void leave(const Held& held);
     bool branches_allow(const std::vector<Held>& held, std::size_t at) const;
     std::string name_declared_after(const std::vector<Held>& held, std::size_t first_held,
                                     std::size_t first_item) const;
     void finish(std::size_t at, bool block_end);
-    std::string type_of(const Held& held, const BlockEdits& edits) const;
-    void convert(const Held& held, std::size_t from_item, BlockEdits& edits, std::vector<std::string>& statements);
-    void insert_statements(std::size_t at, std::size_t indent_line, const std::vector<std::string>& statements,
-                           BlockEdits& edits);
 
     Buffer& buffer;
     const Tables& tables;
-    MemberReader& members;
+    Shapes& shapes;
+    const Learner& learner; // what the member list closed last is
     Hold hold;
     WordScan scan;
-    bool has_memcpy = false;  // <string.h> was included
-    std::size_t templates = 0; // templates named so far
+    std::vector<ClosedList> open_lists; // member lists open, innermost last
+    ClosedList closed;
+    Templates templates;
 };
 
 } // namespace vorn

@@ -68,7 +68,8 @@ bool arrives_unchanged(const Type& a, const Type& p)
     const Type param = as_passed(p);
     if (!param.steps.empty() || !arg.steps.empty())
         return arg == param;
-    if (arg.base == Base::Unknown || param.base == Base::Unknown)
+    if (arg.base == Base::Unknown || param.base == Base::Unknown || arg.base == Base::OtherArithmetic
+        || param.base == Base::OtherArithmetic)
         return false;
     if (arg == param)
         return true; // its own type, char, short and float included

@@ -16,7 +16,7 @@
 set -u
 vorn=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-fixture=$here/../compat/programs/conversions.c
+fixture=$here/../../compat/programs/conversions.c
 
 # Listed by gcc, but of the parameter's own type: no cast needed.
 own_type="c20 c21 f10"

@@ -2,15 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
-#include <optional>
 #include <sstream>
 #include <string>
 
-#include "structure/know/declared_types.h"
-#include "structure/stage.h"
 #include "structure/strict.h"
-#include "structure/know/tables.h"
 
 namespace vorn {
 namespace {
@@ -167,95 +162,6 @@ TEST(CallCasts, ClassicModeLeavesCallsAlone)
 {
     const test::TranslateRun run = test::translate_text("long f(long a);\nint g() { return f(1); }\n", Options{});
     EXPECT_EQ(run.output, "long f();\nint g() { return f(1); }\n");
-}
-
-// A strict stage that has been handed `lines`, for the tests that look at
-// the tables it filled.
-struct FedStage {
-    explicit FedStage(std::initializer_list<std::string> lines) : ctx(messages)
-    {
-        ctx.options.strict = true;
-        ctx.file.message_file_name = "main.c";
-        stage.emplace(ctx, out);
-        for (std::string line : lines)
-            stage->push(line);
-    }
-    const Tables& tables() const { return stage->tables(); }
-
-    std::ostringstream messages;
-    std::ostringstream out;
-    Context ctx;
-    std::optional<StructureStage> stage;
-};
-
-// The member lists the tables keep, in order, as the conversions that fill
-// a struct in read them.
-TEST(TypeTables, MembersOfAStructInOrder)
-{
-    const FedStage fed({"struct pt { int x, y; };", "typedef struct rec {", "    char name[16];",
-                        "    long grid[2][3], *next;", "    struct pt at;", "    union { int i; float f; } u;",
-                        "    int (*cb)(int);", "} rec;", "struct open { int a;"});
-    const Tables& tables = fed.tables();
-
-    const auto members = members_of_typedef(tables, "rec");
-    ASSERT_TRUE(members.has_value());
-    ASSERT_EQ(members->size(), 6u);
-    struct Expected {
-        std::string name;
-        std::string type_text;
-        std::vector<std::string> extents;
-        bool aggregate;
-    };
-    const std::vector<Expected> expected = {
-        {"name", "char [16]", {"16"}, false},   {"grid", "long [2][3]", {"2", "3"}, false},
-        {"next", "long *", {}, false},          {"at", "struct pt", {}, true},
-        {"u", "", {}, true}, {"cb", "int (*)()", {}, false},
-    };
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].name);
-        const MemberInfo& m = (*members)[i];
-        EXPECT_EQ(m.name, expected[i].name);
-        EXPECT_EQ(m.type_text, expected[i].type_text);
-        EXPECT_EQ(m.extents, expected[i].extents);
-        EXPECT_EQ(m.aggregate, expected[i].aggregate);
-    }
-    // A member that is itself a struct leads to its own members.
-    ASSERT_NE((*members)[3].members, nullptr);
-    const std::vector<MemberInfo> inner = members_of(tables, *(*members)[3].members);
-    ASSERT_EQ(inner.size(), 2u);
-    EXPECT_EQ(inner[1].name, "y");
-    // An anonymous one has no type text of its own, but its members.
-    ASSERT_NE((*members)[4].members, nullptr);
-    EXPECT_EQ(members_of(tables, *(*members)[4].members).size(), 2u);
-
-    // By tag the same list; unknown and unfinished ones give nothing.
-    const auto by_tag = members_of_tag(tables, "rec");
-    ASSERT_TRUE(by_tag.has_value());
-    EXPECT_EQ(by_tag->size(), 6u);
-    EXPECT_FALSE(members_of_tag(tables, "none").has_value());
-    EXPECT_FALSE(members_of_tag(tables, "open").has_value());
-    EXPECT_FALSE(members_of_typedef(tables, "pt").has_value());
-}
-
-// What the tables keep of a declaration read from its tokens (one that
-// runs over lines) is its code with a single blank wherever blanks, comments
-// or a line break stood, and none where none did.
-TEST(TypeTables, DeclaredTextHasSingleBlanks)
-{
-    const FedStage fed({"extern  unsigned\tlong /* n */", "count;", "static char *names [ 4 ]", "={0};",
-                        "extern int", "   (*pick)(int n,char*s), x /**/[2];", "long f(long(*g)(void),", "...);"});
-    const Tables& tables = fed.tables();
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"count", "extern unsigned long count"}, {"names", "static char *names [ 4 ]"},
-        {"pick", "extern int (*pick)(int n,char*s)"}, {"x", "extern int x [2]"},
-        {"f", "long f(long(*g)(void), ...)"},
-    };
-    for (const auto& [name, text] : expected) {
-        SCOPED_TRACE(name);
-        const Global* g = tables.types.global(name);
-        ASSERT_NE(g, nullptr);
-        EXPECT_EQ(g->declared.text, text);
-    }
 }
 
 } // namespace

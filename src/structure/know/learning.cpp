@@ -1,0 +1,374 @@
+// What the declarations of the pieces declare goes into the type tables,
+// as text, where the piece stands:
+//     typedef unsigned long size;       size: "unsigned long size"
+//     struct pt { int x; char *s; } o;  struct pt: x ("int x"), s ("char *s"); o: "struct pt o"
+//     static long f(int a) {            f: "static long f(int a)"; a: "int a", in f's body
+//     int f(long);                      (as the line passes leave it: "int f();") f: "int f(long)"
+// Names declared in a block are known while it is open; the parameters and
+// locals of a function are dropped when the next one begins.
+#include "structure/know/learning.h"
+
+#include <string_view>
+
+#include "structure/read/chars.h"
+#include "structure/read/code_text.h"
+
+namespace vorn {
+
+namespace {
+
+void assign_code(std::string& text, const Code& code, std::size_t first, std::size_t end)
+{
+    text.clear();
+    append_code(text, code, first, end);
+}
+// True when a call through the name a declarator declares may use a
+// prototype: it has a parameter list with something in it, or its type is
+// a typedef name that has one.
+bool is_prototyped(const Code& code, const Tables& tables, std::size_t spec_first, std::size_t spec_end,
+                   const Declarator& dr)
+{
+    for (const DeclaratorStep& step : dr.steps) {
+        if (step.kind == DeclaratorStep::Kind::Function
+            && (step.close > step.open + 1 || (!code.buffer.erased.empty() && erased_at(code, step.open) != nullptr)))
+            return true;
+    }
+    for (std::size_t pos = spec_first; pos < spec_end; ++pos) {
+        if (code.is_identifier(pos) && tables.types.may_be_prototyped(code.text(pos)) && tables.typedef_names.contains(code.text(pos)))
+            return true;
+    }
+    return false;
+}
+
+// The first code position from `pos` on that is no attribute:
+// "__attribute__((packed)) pt" gives that of pt.
+std::size_t after_attributes(const Code& code, std::size_t pos)
+{
+    while (code.is_identifier(pos) && code.word(pos) == Word::Attribute) {
+        ++pos;
+        if (code.is_punctuator(pos, '(')) {
+            const std::size_t close = code.partner(pos);
+            if (close == no_position)
+                return no_position;
+            pos = close + 1;
+        }
+    }
+    return pos;
+}
+
+} // namespace
+
+void Learner::declaration(const Code& code, const Piece& piece, const Declaration& d,
+                                const DeclarationReader& reader)
+{
+    if (piece.scope == Scope::Members && piece.end == ';')
+        check_member(code, piece, d, reader);
+    if (d.ending == Ending::Unexpected)
+        return;
+    const bool continued = piece.lead == Lead::Declarators;
+    if (continued && !closed_valid)
+        return;
+    if (continued)
+        closed_valid = false;
+    if (d.ending == Ending::KrParameters || (d.ending == Ending::Brace && piece.opens == BraceKind::Body)) {
+        if (!continued && d.declarators.size() == 1 && d.declarators.front().name != no_position)
+            function_header(code, d, d.declarators.front(), reader);
+        return;
+    }
+    if (continued)
+        specifiers = closed.specifiers;
+    else
+        assign_code(specifiers, code, d.first, d.specifiers_end);
+    const bool is_typedef = continued ? piece.typedef_head : d.is_typedef;
+    for (const Declarator& dr : d.declarators) {
+        if (dr.name == no_position)
+            continue;
+        record_text(specifiers, code, dr.first, dr.end, scratch);
+        if (continued)
+            scratch.aggregate = closed.anonymous;
+        const bool prototyped = is_prototyped(code, tables, d.first, d.specifiers_end, dr);
+        declare(piece.scope, piece.depth, scratch, code.text(dr.name), prototyped, is_typedef, reader);
+    }
+    if (d.ending == Ending::Brace && !continued)
+        opened(code, piece, d, reader);
+}
+
+// What a declaration that ends with "{" goes on with after the "}".
+void Learner::opened(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader)
+{
+    OpenBrace b;
+    b.depth = reader.depth();
+    b.serial = reader.serial_at(b.depth);
+    b.conditionals = reader.conditionals_seen();
+    if (piece.opens == BraceKind::Aggregate) {
+        // "struct pt {": the tag is the name after struct or union and
+        // its attributes. One declared in a block is kept like any other: a
+        // list defined again as before costs nothing.
+        bool is_union = false;
+        std::string_view tag;
+        for (std::size_t pos = d.first; pos < code.size(); ++pos) {
+            if (code.is(pos, "struct") || code.is(pos, "union")) {
+                is_union = code.is(pos, "union");
+                const std::size_t name = after_attributes(code, pos + 1);
+                tag = code.is_identifier(name) && code.word(name) == Word::Other ? code.text(name) : std::string_view();
+            }
+        }
+        b.aggregate = tables.types.begin_aggregate(is_union, tag);
+        if (tag.empty())
+            b.anonymous = static_cast<std::uint32_t>(b.aggregate + 1);
+        else
+            b.specifiers = std::string(is_union ? "union " : "struct ").append(tag);
+    } else if (piece.opens == BraceKind::EnumList) {
+        b.specifiers = "int";
+    } else {
+        b.specifiers = code_text(code, d.first, d.specifiers_end);
+    }
+    open_braces.push_back(std::move(b));
+}
+
+void Learner::brace_closed(const DeclarationReader& reader)
+{
+    closed_valid = false;
+    while (!open_braces.empty() && !reader.is_open(open_braces.back().depth, open_braces.back().serial)) {
+        closed = std::move(open_braces.back());
+        open_braces.pop_back();
+        closed_valid = true;
+        if (closed.aggregate == no_position)
+            continue;
+        // A directive among its members makes them depend on the branch.
+        if (reader.conditionals_seen() != closed.conditionals)
+            tables.types.mark_uncertain(closed.aggregate);
+        closed.aggregate = tables.types.end_aggregate(closed.aggregate);
+        if (closed.anonymous != 0)
+            closed.anonymous = static_cast<std::uint32_t>(closed.aggregate + 1);
+    }
+}
+
+// A member declaration that cannot be read, or one without a name that is
+// no bit-field ("struct { int a; };", whose members the outer list may
+// hold), leaves the list's members unknown by their places.
+void Learner::check_member(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader)
+{
+    bool unreadable = d.ending != Ending::Semicolon;
+    for (const Declarator& dr : d.declarators) {
+        if (dr.name == no_position && !names_a_scalar(code, piece, d))
+            unreadable = true;
+    }
+    if (!unreadable)
+        return;
+    const std::size_t aggregate = innermost_aggregate(piece.depth, reader);
+    if (aggregate != no_position)
+        tables.types.mark_uncertain(aggregate);
+}
+
+bool Learner::names_a_scalar(const Code& code, const Piece& piece, const Declaration& d) const
+{
+    if (piece.lead == Lead::Declarators)
+        return !(closed_valid && closed.aggregate != no_position);
+    for (std::size_t pos = d.first; pos < d.specifiers_end; ++pos) {
+        if (code.is_identifier(pos) && (code.word(pos) == Word::Type || code.is(pos, "enum")))
+            return true;
+    }
+    return false;
+}
+
+std::size_t Learner::innermost_aggregate(std::size_t depth, const DeclarationReader& reader)
+{
+    while (!open_braces.empty() && !reader.is_open(open_braces.back().depth, open_braces.back().serial))
+        open_braces.pop_back();
+    if (open_braces.empty() || open_braces.back().depth != depth)
+        return no_position;
+    return open_braces.back().aggregate;
+}
+
+void Learner::declare(Scope scope, std::size_t depth, const Record& record, std::string_view name,
+                            bool prototyped, bool is_typedef, const DeclarationReader& reader)
+{
+    if (prototyped)
+        tables.types.note_prototyped(name);
+    if (is_typedef) {
+        tables.types.add_typedef(name, record.declared());
+        return;
+    }
+    switch (scope) {
+    case Scope::Members: {
+        const std::size_t aggregate = innermost_aggregate(depth, reader);
+        if (aggregate != no_position)
+            tables.types.add_member(aggregate, name, record.declared());
+        break;
+    }
+    case Scope::Block:
+        tables.types.add_local(name, record.declared(), depth, reader.serial_at(depth));
+        break;
+    case Scope::File:
+        tables.types.add_global(name, record.declared(), prototyped);
+        break;
+    default:
+        break;
+    }
+}
+
+// A definition's header: the function is declared, and its parameters wait
+// for its body.
+void Learner::function_header(const Code& code, const Declaration& d, const Declarator& f,
+                                    const DeclarationReader& reader)
+{
+    parameters.clear();
+    header_pending = true;
+    if (f.own == no_position)
+        return;
+    // "int TRANS(open)(char *name) {": the second list is the prototype.
+    const std::size_t list_index = f.macro_name && f.own + 1 < f.lists.size() ? f.own + 1 : f.own;
+    const ParameterList& own = f.lists[list_index];
+    const std::vector<Range> items = list_items(code, own);
+    const bool kr = is_identifier_list(code, tables.typedef_names, own);
+    if (!f.macro_name) {
+        assign_code(specifiers, code, d.first, d.specifiers_end);
+        // A K&R definition gives no prototype: it is kept with "()".
+        record_text(specifiers, code, f.first, kr ? own.open + 1 : f.end, scratch);
+        if (kr)
+            append_code(scratch.text, code, own.close, f.end);
+        const bool prototyped = !kr && is_prototyped(code, tables, d.first, d.specifiers_end, f);
+        if (prototyped)
+            tables.types.note_prototyped(code.text(f.name));
+        tables.types.add_global(code.text(f.name), scratch.declared(), prototyped);
+    }
+    for (const Range& item : items) {
+        if (kr) {
+            // Each name is an int until its declaration says otherwise.
+            parameters.emplace_back();
+            parameters.back().name = code.text(item.first);
+            record_text("int", code, item.first, item.end, parameters.back().record);
+            continue;
+        }
+        const Declaration pd = read_declaration(code, tables.typedef_names, item.first, item.end, Form::Parameter);
+        if (pd.declarators.size() != 1 || pd.declarators.front().name == no_position)
+            continue;
+        const Declarator& p = pd.declarators.front();
+        parameters.emplace_back();
+        parameters.back().name = code.text(p.name);
+        assign_code(specifiers, code, pd.first, pd.specifiers_end);
+        record_text(specifiers, code, p.first, p.end, parameters.back().record);
+        if (is_prototyped(code, tables, pd.first, pd.specifiers_end, p))
+            tables.types.note_prototyped(code.text(p.name));
+    }
+    // A body that opened with the header: "int f(int a) {".
+    if (d.ending == Ending::Brace)
+        body_opened(reader);
+}
+
+void Learner::kr_parameters(const Code& code, const Declaration& d)
+{
+    if (!header_pending || d.ending == Ending::Unexpected)
+        return;
+    assign_code(specifiers, code, d.first, d.specifiers_end);
+    for (const Declarator& dr : d.declarators) {
+        if (dr.name == no_position)
+            continue;
+        for (Parameter& p : parameters) {
+            if (p.name == code.text(dr.name)) {
+                record_text(specifiers, code, dr.first, dr.end, p.record);
+                if (is_prototyped(code, tables, d.first, d.specifiers_end, dr))
+                    tables.types.note_prototyped(p.name);
+            }
+        }
+    }
+}
+
+void Learner::plain_declaration(std::string_view line, const PlainDeclaration& p,
+                                      const ErasedParameters* erased, const DeclarationReader& reader)
+{
+    const std::string_view specifiers = line.substr(p.specifiers_first, p.specifiers_end - p.specifiers_first);
+    // A typedef name among the specifiers that has a prototype gives one to
+    // every name declared: "handler on_exit;".
+    bool prototyped_base = false;
+    for (std::size_t i = 0; i < specifiers.size() && !prototyped_base;) {
+        if (!is_name_char(specifiers[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < specifiers.size() && is_name_char(specifiers[j]))
+            ++j;
+        const std::string_view word = specifiers.substr(i, j - i);
+        prototyped_base = tables.types.may_be_prototyped(word) && tables.typedef_names.contains(word);
+        i = j;
+    }
+    const bool kr = reader.in_kr_parameters();
+    for (const PlainDeclaration::Item& item : p.declarators) {
+        Record& r = scratch;
+        r.text.assign(specifiers).append(1, ' ');
+        r.split = static_cast<std::uint32_t>(r.text.size());
+        r.aggregate = 0;
+        const std::string_view declarator = line.substr(item.first, item.end - item.first);
+        bool prototyped = prototyped_base;
+        if (erased != nullptr && item.empty_list != std::string::npos && erased->column == item.empty_list + 1) {
+            const std::size_t at = erased->column - item.first;
+            r.text.append(declarator.substr(0, at)).append(erased->text).append(declarator.substr(at));
+            prototyped = true;
+        } else {
+            r.text.append(declarator);
+        }
+        const std::string_view name = line.substr(item.name_begin, item.name_end - item.name_begin);
+        if (kr) {
+            for (Parameter& param : parameters) {
+                if (header_pending && param.name == name) {
+                    param.record = r;
+                    if (prototyped)
+                        tables.types.note_prototyped(name);
+                    break;
+                }
+            }
+            continue;
+        }
+        if (p.is_typedef)
+            tables.typedef_names.add(name);
+        declare(reader.scope(), reader.depth(), r, name, prototyped, p.is_typedef, reader);
+    }
+}
+
+void Learner::body_opened(const DeclarationReader& reader)
+{
+    if (!header_pending)
+        return;
+    header_pending = false;
+    tables.types.end_function();
+    const std::size_t depth = reader.depth();
+    const std::uint32_t serial = reader.serial_at(depth);
+    for (const Parameter& p : parameters)
+        tables.types.add_local(p.name, p.record.declared(), depth, serial);
+    parameters.clear();
+}
+
+void Learner::enum_constants(const Code& code, Range range)
+{
+    for (std::size_t pos = range.first; pos < range.end; ++pos) {
+        if (!code.is(pos, "enum"))
+            continue;
+        std::size_t open = pos + 1;
+        if (code.is_identifier(open))
+            ++open;
+        if (!code.is_punctuator(open, '{'))
+            continue;
+        const std::size_t close = code.partner(open);
+        if (close == no_position || close >= range.end)
+            continue;
+        for (const Range& item : list_items(code, ParameterList{open, close})) {
+            if (code.is_identifier(item.first)) {
+                record_text("int", code, item.first, item.first + 1, scratch);
+                tables.types.add_global(code.text(item.first), scratch.declared(), false);
+            }
+        }
+        pos = close;
+    }
+}
+
+void Learner::enum_element(const Code& code)
+{
+    if (code.size() > 0 && code.is_identifier(0)) {
+        record_text("int", code, 0, 1, scratch);
+        tables.types.add_global(code.text(0), scratch.declared(), false);
+    }
+}
+
+} // namespace vorn

@@ -1,0 +1,87 @@
+// What the declarations of the pieces declare, kept in the type tables as
+// text, as the reader cuts them:
+//     typedef unsigned long size;       size: "unsigned long size"
+//     struct pt { int x; char *s; } o;  struct pt: x ("int x"), s ("char *s"); o: "struct pt o"
+//     static long f(int a) {            f: "static long f(int a)"; a: "int a", in f's body
+// Names declared in a block are known while it is open; the parameters and
+// locals of a function are dropped when the next one begins.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/translator.h"
+#include "structure/know/declared_types.h"
+#include "structure/know/tables.h"
+#include "structure/read/code.h"
+#include "structure/read/declaration.h"
+#include "structure/read/plain_declarations.h"
+#include "structure/read/reader.h"
+
+namespace vorn {
+
+class Learner {
+public:
+    explicit Learner(Tables& tables) : tables(tables) {}
+
+    // A declaration read from the start of `piece` (or, for a piece of
+    // declarators after a "}", from right after it): learns what it
+    // declares where the piece stands.
+    void declaration(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader);
+    // The parameter declarations of a K&R header, before its body.
+    void kr_parameters(const Code& code, const Declaration& d);
+    // A declaration read from a line's text alone, where the reader stands
+    // now; `erased` is what the line passes emptied from one of its lists.
+    void plain_declaration(std::string_view line, const PlainDeclaration& p, const ErasedParameters* erased,
+                           const DeclarationReader& reader);
+    // A piece that ends with a "}": the member list or initializer it
+    // closes is done, and declarators may follow it.
+    void brace_closed(const DeclarationReader& reader);
+    // A function body has opened: the parameters of its header come into
+    // scope.
+    void body_opened(const DeclarationReader& reader);
+    // The members of the enumeration lists in `range` become int constants,
+    // and so does the member an element of a list left as it is begins with.
+    void enum_constants(const Code& code, Range range);
+    void enum_element(const Code& code);
+    // The struct or union whose member list closed last, while the
+    // declarators after its "}" are read; no_position for none.
+    std::size_t closed_aggregate() const { return closed_valid ? closed.aggregate : no_position; }
+
+private:
+    // A "{" that a declaration opened, and what goes on after its "}".
+    struct OpenBrace {
+        std::size_t depth = 0;
+        std::uint32_t serial = 0;
+        std::string specifiers;              // the declaration's specifiers, for the declarators after the "}"
+        std::uint32_t anonymous = 0;         // 1 + the number of the anonymous aggregate they name
+        std::size_t aggregate = no_position; // the aggregate whose members it holds
+        std::size_t conditionals = 0;        // the reader's count of conditional directives at its "{"
+    };
+    struct Parameter {
+        std::string name;
+        Record record;
+    };
+
+    void opened(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader);
+    void declare(Scope scope, std::size_t depth, const Record& record, std::string_view name, bool prototyped,
+                 bool is_typedef, const DeclarationReader& reader);
+    void function_header(const Code& code, const Declaration& d, const Declarator& f, const DeclarationReader& reader);
+    std::size_t innermost_aggregate(std::size_t depth, const DeclarationReader& reader);
+    void check_member(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader);
+    bool names_a_scalar(const Code& code, const Piece& piece, const Declaration& d) const;
+
+    Tables& tables;
+    std::vector<OpenBrace> open_braces; // innermost last
+    OpenBrace closed;                   // the last one closed, for the declarators after it
+    bool closed_valid = false;
+    std::vector<Parameter> parameters;  // of the header whose body comes next
+    Record scratch;                     // the record being made, its room kept from one to the next
+    std::string specifiers;             // the specifiers' text of the declaration being read
+    bool header_pending = false;        // a definition's body is about to open
+};
+
+} // namespace vorn
