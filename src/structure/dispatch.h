@@ -17,6 +17,7 @@
 #include "structure/read/declaration.h"
 #include "structure/know/learning.h"
 #include "structure/know/shapes.h"
+#include "structure/read/directive_head.h"
 #include "structure/read/reader.h"
 #include "structure/rewrite/rewrites.h"
 #include "structure/know/tables.h"
@@ -29,23 +30,6 @@ enum class DirectiveNeed : unsigned char {
     Reader,  // a conditional, which the reader follows from its text
     Tokens,  // a #define a rewrite may change, or a line a comment or the next line goes on from
 };
-
-// The keyword of a directive line and what kind of directive it names:
-// "#  define X 1" holds "define" from column 3 to 9.
-struct DirectiveHead {
-    enum class Kind : unsigned char { Conditional, Define, Undef, Include, Other };
-    Kind kind = Kind::Other;
-    std::size_t begin = 0; // where the keyword begins
-    std::size_t end = 0;   // one past its last character
-    // The name a #define or #undef is about, after the blanks that follow
-    // the keyword; empty when none stands there.
-    std::size_t name_begin = 0;
-    std::size_t name_end = 0;
-};
-
-// The head of the directive on `line`, whose first character that is no
-// blank, at `first`, is its '#'.
-DirectiveHead directive_head(std::string_view line, std::size_t first);
 
 class Rewriter {
 public:

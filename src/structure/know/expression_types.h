@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "structure/know/arithmetic.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
 #include "structure/read/reader.h"
@@ -45,13 +46,5 @@ private:
 // an expression at all ("iter_type first", "char *").
 std::optional<Type> expression_type(const Code& code, Range range, const NameLookup& names,
                                     bool* understood = nullptr);
-
-// The type of an integer, floating or character literal token, or nothing
-// for one whose type depends on the machine (an int beyond 16 bits).
-std::optional<Type> literal_type(std::string_view text, TokenKind kind);
-
-// The types this reader names: int, and the size_t that sizeof gives.
-Type int_type();
-Type size_type();
 
 } // namespace vorn

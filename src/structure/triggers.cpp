@@ -1,0 +1,264 @@
+// One sweep over a piece's tokens notes every trigger; a #define body is
+// read as text, without tokens.
+#include "structure/triggers.h"
+
+#include <cstddef>
+
+#include "structure/read/chars.h"
+#include "structure/read/line_search.h"
+#include "structure/read/words.h"
+
+namespace vorn {
+
+namespace {
+
+// True when the identifier `t` is __declspec or a name that begins with
+// __attribute ("__attribute__", "__attribute_pure__").
+bool is_attribute_word(const Buffer& buffer, const Token& t)
+{
+    switch (t.keyword) {
+    case keyword("__attribute__"):
+    case keyword("__attribute"):
+    case keyword("__declspec"):
+        return true;
+    case 0: // the keywords above are the only ones that begin so
+        return t.lead == '_' && t.end - t.begin > 11 && buffer.text(t).starts_with("__attribute");
+    default:
+        return false;
+    }
+}
+
+// True when `t` is the one-character punctuator `c`.
+bool is_punctuator(const Token& t, char c)
+{
+    return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && t.lead == c;
+}
+
+// True when a piece that begins with the code tokens `first` and `second`
+// may declare something: outside bodies anything that begins with a name;
+// in a body what begins with a declaration's word, a typedef name, or a
+// name followed by a declarator.
+bool may_declare(const Buffer& buffer, const Tables& tables, const Piece& piece, const Token* first, const Token* second)
+{
+    if (piece.lead != Lead::Fresh)
+        return true;
+    if (first == nullptr || first->kind != TokenKind::Identifier)
+        return false;
+    const Word w = word_of(first->keyword);
+    switch (piece.scope) {
+    case Scope::File:
+    case Scope::Members:
+        return w != Word::Statement;
+    case Scope::EnumList:
+        return true;
+    case Scope::Block: {
+        if (w == Word::Statement)
+            return false;
+        if (w != Word::Other || tables.typedef_names.contains(buffer.text(*first)))
+            return true;
+        // An unknown name before a declarator, or a label before anything.
+        return second != nullptr
+               && (second->kind == TokenKind::Identifier || is_punctuator(*second, '*')
+                   || is_punctuator(*second, '(') || is_punctuator(*second, ':'));
+    }
+    case Scope::Initializer:
+        return false;
+    }
+    return false;
+}
+
+// Notes what one identifier of a piece asks for.
+void note_word(const Token& token, bool tracking_floats, Triggers& t)
+{
+    switch (token.keyword) { // most names are no keyword
+    case 0:
+        break;
+    case keyword("inline"):
+    case keyword("__inline"):
+    case keyword("restrict"):
+    case keyword("long"):
+    case keyword("_Bool"):
+        t.newer = true;
+        break;
+    case keyword("enum"):
+        t.enumeration = true;
+        break;
+    case keyword("typedef"):
+        t.typedef_word = true;
+        t.learn = true;
+        break;
+    case keyword("float"):
+        t.learn = true;
+        break;
+    case keyword("sizeof"):
+        t.float_use = t.float_use || tracking_floats;
+        break;
+    default:
+        break;
+    }
+}
+
+std::size_t skip_blanks(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && is_blank_char(text[pos]))
+        ++pos;
+    return pos;
+}
+
+} // namespace
+
+Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats)
+{
+    Triggers t;
+    std::size_t strings = 0;
+    std::size_t depth = 0;
+    TokenKind previous = TokenKind::Punctuator;
+    const Token* previous_token = nullptr;
+    // The parentheses of an attribute hold no list to empty: "__attribute__ ((pure))".
+    bool attribute_next = false;
+    std::size_t attribute_depth = 0;
+    const Token* const tokens = buffer.tokens.data();
+    for (std::size_t i = piece.first; i <= piece.last; ++i) {
+        const Token& token = tokens[i];
+        const TokenKind kind = token.kind;
+        if (kind == TokenKind::Comment || kind == TokenKind::Directive)
+            continue;
+        const bool punctuator = kind == TokenKind::Punctuator && token.end - token.begin == 1;
+        const char c = punctuator ? token.lead : '\0'; // a one-character punctuator, else '\0'
+        if (c == '(' && previous_token != nullptr) {
+            // A call whose callee may have a prototype.
+            if (previous == TokenKind::Identifier)
+                t.calls = t.calls || tables.types.may_be_prototyped(buffer.text(*previous_token));
+            else if (previous == TokenKind::Punctuator)
+                t.calls = t.calls || is_punctuator(*previous_token, ')') || is_punctuator(*previous_token, ']');
+        }
+        previous_token = &token;
+        switch (kind) {
+        case TokenKind::Punctuator:
+            if (attribute_next || attribute_depth > 0) {
+                if (c == '(')
+                    ++attribute_depth;
+                else if (c == ')' && attribute_depth > 0)
+                    --attribute_depth;
+                attribute_next = false;
+                break;
+            }
+            switch (c) {
+            case '(':
+                // "()" changes nothing; a "(" with something in it may.
+                if (i < piece.last && !is_punctuator(tokens[i + 1], ')'))
+                    t.list = true;
+                if (depth++ > 0)
+                    t.nested = true;
+                break;
+            case ')':
+                if (depth > 0)
+                    --depth;
+                break;
+            case '&':
+                if (tracking_floats)
+                    t.float_use = true;
+                break;
+            case '=':
+                t.equals = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        case TokenKind::Identifier:
+            attribute_next = is_attribute_word(buffer, token);
+            if (previous == TokenKind::String)
+                t.strings = true;
+            note_word(token, tracking_floats, t);
+            break;
+        case TokenKind::String:
+            attribute_next = false;
+            if (++strings == 2 || previous == TokenKind::Identifier)
+                t.strings = true;
+            break;
+        default:
+            attribute_next = false;
+            break;
+        }
+        previous = kind;
+    }
+    // The first two code tokens tell whether the piece may declare a name.
+    const Token* first = nullptr;
+    const Token* second = nullptr;
+    for (std::size_t i = piece.first; i <= piece.last && second == nullptr; ++i) {
+        const TokenKind kind = tokens[i].kind;
+        if (kind == TokenKind::Comment || kind == TokenKind::Directive)
+            continue;
+        if (first == nullptr)
+            first = &tokens[i];
+        else
+            second = &tokens[i];
+    }
+    t.declares = may_declare(buffer, tables, piece, first, second);
+    return t;
+}
+
+bool is_declaration_word(std::string_view word, const Tables& tables)
+{
+    const Word w = classify_word(word);
+    return w == Word::Storage || w == Word::Type || w == Word::Tag || w == Word::Qualifier
+           || w == Word::FunctionSpec || tables.typedef_names.contains(word);
+}
+
+bool may_need_rewriting(std::string_view body, const Tables& tables)
+{
+    const std::size_t n = body.size();
+    bool first_word = true;
+    bool after_paren = false;
+    for (std::size_t i = 0; i < n;) {
+        const char c = body[i];
+        const CharClass k = class_of(c);
+        if (c == '"')
+            return true;
+        if (k == CharClass::Letter) {
+            std::size_t j = i + 1;
+            while (j < n && is_name_char(body[j]))
+                ++j;
+            const std::string_view word = body.substr(i, j - i);
+            const bool newer_keyword = (c == 'i' || c == 'r' || c == 'l' || c == '_')
+                                       && (is_word(word, "inline") || is_word(word, "__inline") || is_word(word, "restrict")
+                                           || is_word(word, "long") || is_word(word, "_Bool"));
+            if (newer_keyword)
+                return true;
+            const std::size_t after = skip_blanks(body, j);
+            if (after < n && body[after] == '(' && tables.types.may_be_prototyped(word))
+                return true; // a call that may need casts
+            if (!first_word && !after_paren) {
+                i = j;
+                continue;
+            }
+            const std::size_t next = skip_blanks(body, j);
+            const bool declarator_next = next < n && (body[next] == '*' || is_name_char(body[next]));
+            const std::size_t inside = next < n && body[next] == '(' ? skip_blanks(body, next + 1) : n;
+            const bool pointer_list_next = inside < n && body[inside] == '*';
+            if ((first_word || after_paren)
+                && (is_declaration_word(word, tables) || pointer_list_next || (first_word && declarator_next)))
+                return true;
+            first_word = after_paren = false;
+            i = j;
+            continue;
+        }
+        if (k == CharClass::Digit) {
+            while (i < n && is_name_char(body[i]))
+                ++i;
+            first_word = after_paren = false;
+            continue;
+        }
+        if (k != CharClass::Blank) {
+            if ((c == ')' || c == ']') && skip_blanks(body, i + 1) < n && body[skip_blanks(body, i + 1)] == '(')
+                return true; // a call through a pointer: "(*fp)(x)"
+            after_paren = c == '(';
+            first_word = false;
+        }
+        ++i;
+    }
+    return false;
+}
+
+} // namespace vorn

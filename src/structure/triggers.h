@@ -1,0 +1,47 @@
+// The cheap tests that tell the dispatcher which rewrites a piece or a
+// #define body may want, before any of them reads it: most pieces hold
+// nothing they look for.
+//     x = y + 1;            nothing: left at once
+//     int f(int a);         a list with something in it
+//     p = "a" "b";          strings side by side
+#pragma once
+
+#include <string_view>
+
+#include "structure/know/tables.h"
+#include "structure/read/buffer.h"
+#include "structure/read/reader.h"
+
+namespace vorn {
+
+// What a piece holds that the rewrites look for.
+struct Triggers {
+    bool list = false;        // a "(" with something in it: a declaration's list, a cast
+    bool nested = false;      // a "(" inside another: a type name with a list
+    bool strings = false;     // a second literal, or one beside a name
+    bool newer = false;       // inline, __inline, restrict, long, _Bool
+    bool enumeration = false; // enum
+    bool learn = false;       // typedef or float: names to learn
+    bool float_use = false;   // "&" or sizeof while float parameters are in scope
+    bool equals = false;      // "=": an initializer, for the aggregate rewrite
+    bool typedef_word = false; // typedef, for the member tables
+    bool calls = false;       // a "(" after a name that may have a prototype, or after ")" or "]"
+    bool declares = false;    // it may declare a name whose type the tables keep
+
+    bool any() const { return list || strings || newer || enumeration || learn || float_use; }
+};
+
+// The triggers of `piece`; `tracking_floats` while the uses of float
+// parameters are looked for.
+Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats);
+
+// True when a word can begin what a rewrite looks at: a keyword of a
+// declaration or a typedef name.
+bool is_declaration_word(std::string_view word, const Tables& tables);
+
+// True when a #define body can need a rewrite: it holds a literal or one of
+// the newer keywords, begins like a declaration, or has a "(" before a type
+// name. Most bodies are numbers, names and calls.
+bool may_need_rewriting(std::string_view body, const Tables& tables);
+
+} // namespace vorn
