@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "driver/translator.h"
-#include "structure/rewrite/aggregates.h"
+#include "structure/know/learning.h"
+#include "structure/know/shapes.h"
+#include "structure/know/tables.h"
 #include "structure/read/buffer.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
-#include "structure/know/learning.h"
-#include "structure/know/shapes.h"
 #include "structure/read/directive_head.h"
 #include "structure/read/reader.h"
+#include "structure/rewrite/aggregates.h"
 #include "structure/rewrite/rewrites.h"
-#include "structure/know/tables.h"
 
 namespace vorn {
 
@@ -40,9 +40,11 @@ public:
     }
 
     // Rewrites one piece that has just ended; tells the reader when K&R
-    // parameter declarations follow.
+    // parameter declarations follow. Its body is the list of the rewrites a
+    // piece may get, in the order they run: a new one is called there.
     void piece(const Piece& piece, DeclarationReader& reader);
-    // Rewrites the directive whose lines are the tokens first to last.
+    // Rewrites the directive whose lines are the tokens first to last: the
+    // list of the rewrites a #define body gets.
     void directive(std::size_t first, std::size_t last);
     // What the directive `line`, with its `head`, needs when no construct
     // is held around it.

@@ -12,16 +12,16 @@
 #include <utility>
 
 #include "driver/line_reader.h"
+#include "structure/dispatch.h"
+#include "structure/know/builtin_library.h"
+#include "structure/know/tables.h"
+#include "structure/plain_lines.h"
 #include "structure/read/buffer.h"
 #include "structure/read/chars.h"
 #include "structure/read/declaration.h"
 #include "structure/read/line_search.h"
 #include "structure/read/plain_declarations.h"
 #include "structure/read/reader.h"
-#include "structure/dispatch.h"
-#include "structure/plain_lines.h"
-#include "structure/know/builtin_library.h"
-#include "structure/know/tables.h"
 #include "structure/read/tokens.h"
 
 namespace vorn {

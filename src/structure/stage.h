@@ -43,7 +43,7 @@ public:
     void push_copy(const std::string& text, const std::string& tail);
     // Writes whatever is still held, as it stands.
     void finish();
-    // What it has learnt of the names declared so far (structure/tables.h).
+    // What it has learnt of the names declared so far (structure/know/tables.h).
     const Tables& tables() const;
 
 private:

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "structure/read/code.h"
-#include "structure/read/declaration.h"
 #include "structure/know/tables.h"
 #include "structure/know/types.h"
+#include "structure/read/code.h"
+#include "structure/read/declaration.h"
 
 namespace vorn {
 

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "structure/know/arithmetic.h"
+#include "structure/know/tables.h"
+#include "structure/know/types.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
 #include "structure/read/reader.h"
-#include "structure/know/tables.h"
-#include "structure/know/types.h"
 
 namespace vorn {
 

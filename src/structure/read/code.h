@@ -46,7 +46,7 @@ public:
         const Token& t = token(pos);
         return t.kind == TokenKind::Punctuator && t.end - t.begin == 1 && t.lead == c;
     }
-    // The keyword at `pos` (structure/words.h), 0 for any other token.
+    // The keyword at `pos` (structure/read/words.h), 0 for any other token.
     KeywordId keyword(std::size_t pos) const { return token(pos).keyword; }
     // What the word at `pos` is to a declaration; Word::Other for a token that is no keyword.
     Word word(std::size_t pos) const { return word_of(token(pos).keyword); }

@@ -30,7 +30,7 @@ struct Token {
     bool continues = false; // goes on on the next line (comment, literal, directive)
     bool continued = false; // came from the previous line
     char lead = '\0';       // its first character, '\0' when it is empty
-    KeywordId keyword = 0;  // for an identifier: the keyword it is (structure/words.h), 0 for none
+    KeywordId keyword = 0;  // for an identifier: the keyword it is (structure/read/words.h), 0 for none
     std::size_t line = 0;   // index of the line in the caller's buffer
     std::size_t begin = 0;  // first column
     std::size_t end = 0;    // one past the last column

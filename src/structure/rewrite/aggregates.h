@@ -1,7 +1,5 @@
 // Strict mode's rewrite of initialised automatic arrays, structures and
-// unions, which K&R C cannot initialise: the walk over a block's
-// declarations, which decides what moves (the reading of initializers and
-// the writing of templates are aggregate_items.h's). The declaration keeps its storage
+// unions, which K&R C cannot initialise. The declaration keeps its storage
 // class and loses its initialiser; a static template of the same type holds
 // the constant part, and statements where the block's declarations end copy
 // it into the object and assign what is not constant:
@@ -14,7 +12,9 @@
 // that the initialisers run in the order written. Left as the classic rule
 // leaves them: static, extern and register declarations, those at file
 // scope, and, with a warning, aggregates whose size or members it cannot
-// know.
+// know. This class walks a block's declarations and decides what moves;
+// reading an initializer and writing the templates are the other two parts
+// (aggregate_items.h).
 #pragma once
 
 #include <cstddef>

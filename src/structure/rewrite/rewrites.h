@@ -1,6 +1,8 @@
-// The hand-offs between the files of the structure stage: the construct a
-// rewrite works on, and the entry point of each rewrite. The dispatcher in
-// rewrite.cpp decides which of them a piece or a directive gets.
+// The hand-offs between the stage and its rewrites: the construct a rewrite
+// works on (its code, the buffer its edits and warnings go to, the tables),
+// and the entry point of each rewrite, one file each in this folder. The
+// dispatcher (structure/dispatch.cpp) decides which of them a piece or a
+// #define body gets; a new rewrite is declared here and called from there.
 #pragma once
 
 #include <cstddef>
@@ -9,11 +11,11 @@
 #include <vector>
 
 #include "driver/translator.h"
+#include "structure/know/expression_types.h"
+#include "structure/know/tables.h"
 #include "structure/read/buffer.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
-#include "structure/know/expression_types.h"
-#include "structure/know/tables.h"
 
 namespace vorn {
 
