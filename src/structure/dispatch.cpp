@@ -26,13 +26,6 @@ std::size_t content_end(const Code& code, const Piece& piece)
     return (piece.end == '}' || piece.end == ',') && code.size() > 0 ? code.size() - 1 : code.size();
 }
 
-std::size_t skip_blanks(std::string_view text, std::size_t pos)
-{
-    while (pos < text.size() && is_blank_char(text[pos]))
-        ++pos;
-    return pos;
-}
-
 bool has_type_word(const Code& code, const Tables& tables, const ParameterList& list)
 {
     for (std::size_t pos = list.open + 1; pos < list.close; ++pos) {

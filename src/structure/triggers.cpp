@@ -98,13 +98,6 @@ void note_word(const Token& token, bool tracking_floats, Triggers& t)
     }
 }
 
-std::size_t skip_blanks(std::string_view text, std::size_t pos)
-{
-    while (pos < text.size() && is_blank_char(text[pos]))
-        ++pos;
-    return pos;
-}
-
 } // namespace
 
 Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats)

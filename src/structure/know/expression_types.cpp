@@ -7,7 +7,6 @@
 // that no input can exhaust the stack.
 #include "structure/know/expression_types.h"
 
-
 #include "structure/know/declared_types.h"
 #include "structure/read/tokens.h"
 
@@ -449,7 +448,6 @@ bool NameLookup::is_unknown(std::string_view name) const
     }
     return false;
 }
-
 
 std::optional<Type> expression_type(const Code& code, Range range, const NameLookup& names, bool* understood)
 {

@@ -11,13 +11,6 @@ namespace vorn {
 
 namespace {
 
-std::size_t skip_blanks(std::string_view text, std::size_t pos)
-{
-    while (pos < text.size() && is_blank_char(text[pos]))
-        ++pos;
-    return pos;
-}
-
 // The kind of directive a keyword names, told by its length first.
 DirectiveHead::Kind kind_of_directive(std::string_view keyword)
 {

@@ -56,6 +56,14 @@ inline std::size_t end_of_indentation(std::string_view line)
     return first;
 }
 
+// The first position at or after `pos` that holds no blank.
+inline std::size_t skip_blanks(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && is_blank_char(text[pos]))
+        ++pos;
+    return pos;
+}
+
 // Where the blanks that end `line` begin.
 inline std::size_t end_of_text(std::string_view line)
 {

@@ -14,7 +14,6 @@
 
 #include "structure/read/chars.h"
 
-
 namespace vorn {
 
 namespace {
