@@ -2,12 +2,14 @@
 #
 #   checks_name=system; . "$(dirname "$0")/../support/checks.sh"
 #
-# Takes the caller's $1 as the path of the built vorn (made absolute in
-# $vorn), moves into a scratch folder that is removed at exit, pins the
-# environment the way the end-to-end cases do, and gives check(), which runs
-# a command and names it when it fails, and finish(), which ends the script
-# with the count of failed checks.
-vorn=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# Takes the caller's $1, when given, as the path of the built vorn (made
+# absolute in $vorn), moves into a scratch folder that is removed at exit,
+# pins the environment the way the end-to-end cases do, and gives check(),
+# which runs a command and names it when it fails, and finish(), which ends
+# the script with the count of failed checks.
+if [ $# -gt 0 ]; then
+    vorn=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorn-$checks_name.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
