@@ -72,19 +72,23 @@ inline std::uint64_t name_hash(std::string_view s)
 }
 
 // From a name to a value, the names kept in a TextStore the caller gives.
-// Open addressing: a value's address changes when the table grows.
+// The names and values stand in blocks that never move, so that a value
+// keeps its address while others are added; the hash table over them holds
+// eight bytes a slot (part of the name's hash and the entry's number), so
+// that a table of many names costs little more than its entries. An erased
+// entry is used again by the next name added.
 template <typename Value>
 class NameTable {
 public:
     Value* find(std::string_view name)
     {
-        const std::size_t i = slot_of(name);
-        return i == no_slot ? nullptr : &slots[i].value;
+        const std::uint32_t e = entry_of(name);
+        return e == no_entry ? nullptr : &entry(e).value;
     }
     const Value* find(std::string_view name) const
     {
-        const std::size_t i = slot_of(name);
-        return i == no_slot ? nullptr : &slots[i].value;
+        const std::uint32_t e = entry_of(name);
+        return e == no_entry ? nullptr : &entry(e).value;
     }
     // The value of `name`, a new one (made as Value()) when it has none;
     // `fresh` tells which. A new name is kept in `store`.
@@ -93,28 +97,29 @@ public:
         if ((count + dead + 1) * 2 > slots.size())
             grow();
         const std::uint64_t h = name_hash(name);
+        const std::uint32_t tag = tag_of(h);
         std::size_t reuse = no_slot;
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             Slot& s = slots[i];
-            if (s.state == State::Used && s.hash == h && same_name(s.name, name)) {
+            if (s.entry < erased && s.tag == tag && same_name(entry(s.entry).name, name)) {
                 if (fresh != nullptr)
                     *fresh = false;
-                return s.value;
+                return entry(s.entry).value;
             }
-            if (s.state == State::Erased && reuse == no_slot)
+            if (s.entry == erased && reuse == no_slot)
                 reuse = i;
-            if (s.state == State::Free) {
+            if (s.entry == free) {
                 if (reuse != no_slot)
                     --dead;
                 Slot& target = slots[reuse != no_slot ? reuse : i];
-                target.name = store.keep(name);
-                target.hash = h;
-                target.state = State::Used;
-                target.value = Value();
+                target.tag = tag;
+                target.entry = new_entry();
+                Entry& e = entry(target.entry);
+                e.name = store.keep(name);
                 ++count;
                 if (fresh != nullptr)
                     *fresh = true;
-                return target.value;
+                return e.value;
             }
         }
     }
@@ -123,62 +128,105 @@ public:
         const std::size_t i = slot_of(name);
         if (i == no_slot)
             return;
-        slots[i].state = State::Erased;
-        slots[i].value = Value();
+        Entry& e = entry(slots[i].entry);
+        e.name = {};
+        e.value = Value();
+        spare.push_back(slots[i].entry);
+        slots[i].entry = erased;
         --count;
         ++dead;
     }
     void clear()
     {
+        for (std::uint32_t i = 0; i < entries_used; ++i) {
+            Entry& e = entry(i);
+            e.name = {};
+            e.value = Value();
+        }
+        entries_used = 0;
+        spare.clear();
         slots.clear();
         count = dead = 0;
     }
     std::size_t size() const { return count; }
 
 private:
-    enum class State : unsigned char { Free, Used, Erased };
-    struct Slot {
+    struct Entry {
         std::string_view name;
-        std::uint64_t hash = 0;
-        State state = State::Free;
         Value value{};
     };
+    struct Slot {
+        std::uint32_t tag = 0;     // the high half of the name's hash
+        std::uint32_t entry = free; // the entry's number, or free or erased
+    };
+    static constexpr std::uint32_t free = 0xFFFFFFFFu;
+    static constexpr std::uint32_t erased = 0xFFFFFFFEu;
+    static constexpr std::uint32_t no_entry = free;
     static constexpr std::size_t no_slot = static_cast<std::size_t>(-1);
+    static constexpr std::size_t block_entries = 256;
+
+    static std::uint32_t tag_of(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32); }
     // Equal names; called once the hashes agree, so nearly always on a match,
     // where a plain comparison of the bytes is all there is to do.
     static bool same_name(std::string_view a, std::string_view b)
     {
         return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
     }
+    Entry& entry(std::uint32_t i) { return blocks[i / block_entries][i % block_entries]; }
+    const Entry& entry(std::uint32_t i) const { return blocks[i / block_entries][i % block_entries]; }
+    std::uint32_t new_entry()
+    {
+        if (!spare.empty()) {
+            const std::uint32_t e = spare.back();
+            spare.pop_back();
+            return e;
+        }
+        if (entries_used == blocks.size() * block_entries)
+            blocks.push_back(std::make_unique<Entry[]>(block_entries));
+        return entries_used++;
+    }
     std::size_t slot_of(std::string_view name) const
     {
         if (slots.empty())
             return no_slot;
         const std::uint64_t h = name_hash(name);
+        const std::uint32_t tag = tag_of(h);
         for (std::size_t i = h & mask();; i = (i + 1) & mask()) {
             const Slot& s = slots[i];
-            if (s.state == State::Free)
+            if (s.entry == free)
                 return no_slot;
-            if (s.state == State::Used && s.hash == h && same_name(s.name, name))
+            if (s.entry < erased && s.tag == tag && same_name(entry(s.entry).name, name))
                 return i;
         }
     }
+    std::uint32_t entry_of(std::string_view name) const
+    {
+        const std::size_t i = slot_of(name);
+        return i == no_slot ? no_entry : slots[i].entry;
+    }
     std::size_t mask() const { return slots.size() - 1; }
+    // The slots afresh, twice as many when the table is full of names; the
+    // entries stay where they are.
     void grow()
     {
+        const std::size_t size =
+            slots.empty() ? 64 : (count + 1) * 4 > slots.size() ? slots.size() * 2 : slots.size();
         std::vector<Slot> old = std::move(slots);
-        slots.assign(old.empty() ? 64 : (count + 1) * 4 > old.size() ? old.size() * 2 : old.size(), Slot{});
+        slots.assign(size, Slot{});
         dead = 0;
-        for (Slot& s : old) {
-            if (s.state != State::Used)
+        for (const Slot& s : old) {
+            if (s.entry >= erased)
                 continue;
-            std::size_t i = s.hash & mask();
-            while (slots[i].state != State::Free)
+            std::size_t i = name_hash(entry(s.entry).name) & mask();
+            while (slots[i].entry != free)
                 i = (i + 1) & mask();
-            slots[i] = std::move(s);
+            slots[i] = s;
         }
     }
 
+    std::vector<std::unique_ptr<Entry[]>> blocks; // the entries, block_entries a block
+    std::uint32_t entries_used = 0;               // entries handed out, erased ones among them
+    std::vector<std::uint32_t> spare;             // erased entries, for the next names
     std::vector<Slot> slots;
     std::size_t count = 0; // names with a value
     std::size_t dead = 0;  // slots of erased names
