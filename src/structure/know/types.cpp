@@ -101,9 +101,12 @@ void TypeTables::add_typedef(std::string_view name, const Declared& declared)
         d.type.reset(); // a header read again: its text is kept already
         return;
     }
-    if (!fresh)
-        redefined_typedefs.at(name, text) = true;
-    d = kept(declared, text);
+    if (fresh) {
+        d = kept(declared, text);
+        return;
+    }
+    redefined_typedefs.at(name, text) = true;
+    d = kept_again(declared, d);
 }
 
 void TypeTables::add_global(std::string_view name, const Declared& declared, bool prototyped)
@@ -114,6 +117,8 @@ void TypeTables::add_global(std::string_view name, const Declared& declared, boo
         // A variable declared again, perhaps complete now; most often as before.
         if (!fresh && same_declaration(g.declared, declared))
             g.declared.type.reset();
+        else if (!fresh)
+            g.declared = kept_again(declared, g.declared);
         else
             g.declared = kept(declared, text);
         g.prototyped = prototyped;
@@ -122,7 +127,7 @@ void TypeTables::add_global(std::string_view name, const Declared& declared, boo
     if (!prototyped)
         return;
     if (!g.prototyped) {
-        g.declared = kept(declared, text);
+        g.declared = kept_again(declared, g.declared);
         g.prototyped = true;
         return;
     }
@@ -253,9 +258,27 @@ std::size_t TypeTables::settle(std::size_t aggregate, const Definition& d)
     }
     a.redefined = a.redefined || a.complete;
     a.is_union = d.is_union;
+    // A tag defined again: the members it had stay kept, for a definition
+    // that takes turns with this one.
+    const bool again = a.complete;
+    if (again) {
+        for (const Aggregate::Member& m : a.members) {
+            replaced.adopt(m.name);
+            replaced.adopt(m.declared.text);
+        }
+    }
     a.members.clear();
-    for (const Aggregate::Member& m : d.members)
-        a.members.push_back(Aggregate::Member{text.keep(m.name), kept(m.declared, text)});
+    for (const Aggregate::Member& m : d.members) {
+        if (!again) {
+            a.members.push_back(Aggregate::Member{text.keep(m.name), kept(m.declared, text)});
+            continue;
+        }
+        Declared declared;
+        declared.text = replaced.keep(m.declared.text, text);
+        declared.split = m.declared.split;
+        declared.aggregate = m.declared.aggregate;
+        a.members.push_back(Aggregate::Member{replaced.keep(m.name, text), std::move(declared)});
+    }
     a.uncertain = d.uncertain;
     a.complete = true;
     ++a.generation;
@@ -264,10 +287,14 @@ std::size_t TypeTables::settle(std::size_t aggregate, const Definition& d)
 
 void TypeTables::define_macro(std::string_view name, bool function_like, std::string_view body)
 {
-    Macro& m = macros.at(name, text);
+    bool fresh = false;
+    Macro& m = macros.at(name, text, &fresh);
+    m.defined = true;
     m.function_like = function_like;
-    if (m.body != body) // a header read again defines its macros again, mostly as they were
+    if (fresh)
         m.body = text.keep(body);
+    else if (m.body != body) // a header read again defines its macros again, mostly as they were
+        m.body = kept_again(body, m.body);
     m.value.reset();
 }
 
@@ -284,6 +311,18 @@ const Declared* TypeTables::global_declared(std::string_view name) const
     if (const Global* g = globals.find(name))
         return &g->declared;
     return builtins.find(name);
+}
+
+TypeTables::Footprint TypeTables::footprint() const
+{
+    Footprint f;
+    f.text_bytes = text.size();
+    f.entries = typedefs.size() + globals.size() + builtins.size() + macros.size() + tags.size()
+                + redefined_typedefs.size() + prototyped_names.size() + replaced.size() + aggregates.size()
+                + anonymous.size();
+    for (const auto& a : aggregates)
+        f.entries += a->members.size();
+    return f;
 }
 
 const Aggregate* TypeTables::aggregate_of_tag(std::string_view tag) const

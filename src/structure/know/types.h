@@ -133,6 +133,7 @@ struct Aggregate {
 
 // What a macro is, as far as a call is concerned.
 struct Macro {
+    bool defined = true;  // false after an #undef: the entry stays for the next #define
     bool function_like = false;
     std::string_view body; // an object-like macro's body, when it is short and on one line
     // The type of that body once read (no type when it has none); kept apart,
@@ -176,7 +177,13 @@ public:
     // which this one is then merged into, else its own.
     std::size_t end_aggregate(std::size_t aggregate);
     void define_macro(std::string_view name, bool function_like, std::string_view body);
-    void undefine_macro(std::string_view name) { macros.erase(name); }
+    void undefine_macro(std::string_view name)
+    {
+        if (Macro* m = macros.find(name)) {
+            m->defined = false;
+            m->value.reset();
+        }
+    }
     // True when typedef `name` was defined again as something else, in a
     // block or another branch of an #if: which meaning a use has is not known.
     bool typedef_redefined(std::string_view name) const { return redefined_typedefs.find(name) != nullptr; }
@@ -204,7 +211,11 @@ public:
     // The same at file scope.
     const Declared* global_declared(std::string_view name) const;
     const Global* global(std::string_view name) const { return globals.find(name); }
-    const Macro* macro(std::string_view name) const { return macros.find(name); }
+    const Macro* macro(std::string_view name) const
+    {
+        const Macro* m = macros.find(name);
+        return m != nullptr && m->defined ? m : nullptr;
+    }
     bool may_be_prototyped(std::string_view name) const
     {
         return prototyped_filter.marked(name) && prototyped_names.find(name) != nullptr;
@@ -215,6 +226,16 @@ public:
         return number < aggregates.size() ? aggregates[number].get() : nullptr;
     }
     const Aggregate* aggregate_of_tag(std::string_view tag) const;
+
+    // What the tables keep for the run, for the tests that check it grows
+    // with the names declared and not with the text: the bytes of text and
+    // the entries of every table, the members of every aggregate counted.
+    struct Footprint {
+        std::size_t text_bytes = 0;
+        std::size_t entries = 0;
+        bool operator==(const Footprint&) const = default;
+    };
+    Footprint footprint() const;
 
 private:
     struct Local {
@@ -243,6 +264,23 @@ private:
     {
         return a.text == b.text && a.split == b.split && a.aggregate == b.aggregate;
     }
+    // The kept copy of `now`, which replaces `before`: a text that replaced
+    // or was replaced before is kept once, so that definitions that take
+    // turns (in the branches of an #if read again) cost nothing the second
+    // time.
+    std::string_view kept_again(std::string_view now, std::string_view before)
+    {
+        replaced.adopt(before);
+        return replaced.keep(now, text);
+    }
+    Declared kept_again(const Declared& now, const Declared& before)
+    {
+        Declared d;
+        d.text = kept_again(now.text, before.text);
+        d.split = now.split;
+        d.aggregate = now.aggregate;
+        return d;
+    }
     Declared kept(const Declared& declared, TextStore& store)
     {
         Declared d;
@@ -266,6 +304,7 @@ private:
     TextStore staged_text;               // the texts of their members
     std::unordered_multimap<std::uint64_t, std::size_t> anonymous; // the anonymous aggregates by their members
     NameTable<bool> redefined_typedefs;
+    NameTable<bool> replaced; // the texts that replaced others or were replaced, over `text`
     NameTable<bool> prototyped_names;
     NameFilter prototyped_filter;
 };

@@ -23,6 +23,7 @@ public:
     {
         if (text.empty())
             return {};
+        bytes += text.size();
         if (text.size() > block_size / 4) {
             long_texts.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
             std::memcpy(long_texts.back().get(), text.data(), text.size());
@@ -45,13 +46,17 @@ public:
             blocks.resize(1);
         long_texts.clear();
         used = 0;
+        bytes = 0;
     }
+    // The bytes kept since the store was made or last cleared.
+    std::size_t size() const { return bytes; }
 
 private:
     static constexpr std::size_t block_size = std::size_t{1} << 16;
     std::vector<std::unique_ptr<char[]>> blocks;
     std::vector<std::unique_ptr<char[]>> long_texts;
-    std::size_t used = 0; // in the last block
+    std::size_t used = 0;  // in the last block
+    std::size_t bytes = 0; // kept in all
 };
 
 // A hash of a name, eight bytes at a time.
@@ -122,6 +127,32 @@ public:
                 return e.value;
             }
         }
+    }
+    // The kept text of `name`, which is kept in `store` when the table has
+    // no such name yet (and made one of its names, with a fresh value).
+    std::string_view keep(std::string_view name, TextStore& store)
+    {
+        at(name, store);
+        return entry(slots[slot_of(name)].entry).name;
+    }
+    // Makes `kept`, text the caller has kept already, one of the names, when
+    // the table has no such name: nothing is copied.
+    void adopt(std::string_view kept)
+    {
+        if (kept.empty() || slot_of(kept) != no_slot)
+            return;
+        if ((count + dead + 1) * 2 > slots.size())
+            grow();
+        const std::uint64_t h = name_hash(kept);
+        std::size_t i = h & mask();
+        while (slots[i].entry < erased)
+            i = (i + 1) & mask();
+        if (slots[i].entry == erased)
+            --dead;
+        slots[i].tag = tag_of(h);
+        slots[i].entry = new_entry();
+        entry(slots[i].entry).name = kept;
+        ++count;
     }
     void erase(std::string_view name)
     {

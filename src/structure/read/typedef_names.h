@@ -20,6 +20,7 @@ public:
     }
     // The filter answers most names that are none at once.
     bool contains(std::string_view name) const { return filter.marked(name) && names.find(name) != nullptr; }
+    std::size_t size() const { return names.size(); }
 
 private:
     TextStore text;         // the names
