@@ -32,6 +32,24 @@ bool is_variadic(const Code& code, const Declaration& d)
     return own.close > own.open + 1 && code.is(own.close - 1, "...");
 }
 
+// True when a "..." stands right inside an outermost parenthesis of the
+// code: a variadic header that the declaration was read otherwise from
+// ("PRINTF_LIKE(1, 2) die(const char *fmt, ...)"), not a function-pointer
+// parameter's ("int f(int (*cb)(int, ...))").
+bool has_outer_dots(const Code& code)
+{
+    std::size_t depth = 0;
+    for (std::size_t pos = 0; pos < code.size(); ++pos) {
+        if (code.is_punctuator(pos, '('))
+            ++depth;
+        else if (code.is_punctuator(pos, ')') && depth > 0)
+            --depth;
+        else if (depth == 1 && code.is(pos, "..."))
+            return true;
+    }
+    return false;
+}
+
 // The comma that ends the first argument of the call whose "(" is at
 // `open`, when the call has exactly two arguments; no_position otherwise.
 std::size_t second_argument(const Code& code, std::size_t open)
@@ -113,8 +131,14 @@ void VarargsRewrite::scope(std::size_t depth)
 bool VarargsRewrite::definition(const Construct& c, const Declaration& d, std::size_t depth,
                                 std::vector<std::string>& float_parameters)
 {
-    if (!is_variadic(c.code, d))
+    if (!is_variadic(c.code, d)) {
+        // Left by rewrite_definition, with its warning: so are its calls.
+        if (has_outer_dots(c.code)) {
+            state = State::Left;
+            body_depth = depth + 1;
+        }
         return false;
+    }
     body_depth = depth + 1;
     state = State::Left;
     // A header converted gets its declarations written; one left, with a

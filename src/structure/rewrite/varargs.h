@@ -42,8 +42,9 @@ public:
     void scope(std::size_t depth);
     // Converts the header of the definition `d`, which stands inside
     // `depth` braces, when it is variadic, and returns true; false for any
-    // other definition, left to rewrite_definition. Its float parameters
-    // are added to `float_parameters`.
+    // other definition, left to rewrite_definition (a "..." it cannot
+    // read as the function's own list leaves the body's calls too). Its
+    // float parameters are added to `float_parameters`.
     bool definition(const Construct& c, const Declaration& d, std::size_t depth,
                     std::vector<std::string>& float_parameters);
     // The va_start calls in `range` of a piece, and, while a header waits,
