@@ -60,6 +60,8 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
     }
     if (head.kind == DirectiveHead::Kind::Conditional)
         return DirectiveNeed::Reader;
+    if (is_stdarg_include(line, head))
+        return DirectiveNeed::Tokens;
     if (head.kind != DirectiveHead::Kind::Define)
         return DirectiveNeed::Nothing;
     const std::size_t body = define_body_after(line, head);
@@ -96,6 +98,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
 {
     if (!float_parameters.empty() && reader.depth() < float_depth)
         float_parameters.clear();
+    varargs.scope(reader.depth());
     if (piece.end == '}')
         learner.brace_closed(reader);
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
@@ -145,6 +148,8 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         if (tracking && t.float_use)
             check_float_uses(c);
     }
+    if (t.va_start || varargs.holding())
+        varargs.calls(c, content);
     if (t.declares || t.calls || t.enumeration)
         types_and_casts(c, piece, reader, t.enumeration, t.declares, t.calls);
     if (piece.end == '{' && piece.opens == BraceKind::Body)
@@ -266,6 +271,8 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
 
 void Rewriter::directive(std::size_t first, std::size_t last)
 {
+    if (rewrite_stdarg_include(buffer, buffer.tokens[first].line))
+        return;
     std::vector<Token>& body = define_tokens;
     body.clear();
     if (!define_body(first, last, body) || body.empty())
@@ -283,6 +290,7 @@ void Rewriter::directive(std::size_t first, std::size_t last)
             rewrite_declaration(c, d);
     }
     define_casts(c, first);
+    varargs.macro(c, buffer.lines[buffer.tokens[first].line]);
 }
 
 // The calls of a #define body get their casts as a body's do, its
@@ -367,7 +375,8 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
         return;
     }
     if (d.ending == Ending::Brace && piece.opens == BraceKind::Body) {
-        rewrite_definition(c, d, pending_floats);
+        if (!varargs.definition(c, d, piece.depth, pending_floats))
+            rewrite_definition(c, d, pending_floats);
         return;
     }
     // A name and a list with no type before them is a macro's call ("LIST_HEAD(free, item);"),

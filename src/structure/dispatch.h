@@ -21,6 +21,7 @@
 #include "structure/read/reader.h"
 #include "structure/rewrite/aggregates.h"
 #include "structure/rewrite/rewrites.h"
+#include "structure/rewrite/varargs.h"
 
 namespace vorn {
 
@@ -35,7 +36,7 @@ class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
         : options(options), tables(tables), buffer(buffer), learner(tables), shapes(tables),
-          aggregates(buffer, tables, shapes, learner)
+          aggregates(buffer, tables, shapes, learner), varargs(buffer)
     {
     }
 
@@ -67,18 +68,26 @@ public:
     // True while the uses of float parameters in a body are looked for.
     bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
 
-    // The aggregate rewrite's hand-offs: while it holds a block's
-    // declarations (from the held line hold_line() on), every line is
-    // held, with its tokens; it says which initializer lists the reader
-    // keeps whole; it drops what it holds when the stage writes the lines
-    // out unconverted; it is told that <string.h> was included.
-    bool holds_lines() const { return aggregates.holding(); }
-    std::size_t hold_line() const { return aggregates.hold_line(); }
+    // The hand-offs of the rewrites that hold lines: while the aggregate
+    // rewrite holds a block's declarations, or a variadic header waits for
+    // its body (from the held line hold_line() on), every line is held,
+    // with its tokens; both drop what they hold when the stage writes the
+    // lines out unconverted. The aggregate rewrite also says which
+    // initializer lists the reader keeps whole, and is told that
+    // <string.h> was included.
+    bool holds_lines() const { return aggregates.holding() || varargs.holding(); }
+    std::size_t hold_line() const { return varargs.holding() ? varargs.hold_line() : aggregates.hold_line(); }
     bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
     {
         return aggregates.keeps_initializer(first, brace, lead, depth);
     }
-    void abandon_hold() { aggregates.abandon(); }
+    void abandon_hold()
+    {
+        if (varargs.holding())
+            float_parameters.clear(); // its header stays a prototype
+        aggregates.abandon();
+        varargs.abandon();
+    }
     void string_h_included() { aggregates.string_h_included(); }
 
 private:
@@ -115,6 +124,7 @@ private:
     std::vector<Token> define_tokens;        // the tokens of a #define body
     Shapes shapes;                           // the shapes of types, for the initializers
     AggregateRewrite aggregates;             // initialised automatic aggregates
+    VarargsRewrite varargs;                  // variadic definitions and their va_start calls
 };
 
 } // namespace vorn

@@ -13,7 +13,8 @@ namespace {
 
 // True when a word on a line of whole pieces, ending at `end`, asks for a
 // rewrite: one to delete, one to warn about, one to learn (a typedef name;
-// a float parameter of a K&R header; an enumeration).
+// a float parameter of a K&R header; an enumeration), or va_start, whose
+// call may lose an argument.
 bool is_trigger_word(std::string_view word, std::string_view line, std::size_t end, bool kr_parameters)
 {
     switch (word[0]) {
@@ -29,6 +30,8 @@ bool is_trigger_word(std::string_view word, std::string_view line, std::size_t e
         return is_word(word, "inline");
     case 'r':
         return is_word(word, "restrict");
+    case 'v':
+        return is_word(word, "va_start");
     case '_':
         return is_word(word, "__inline") || is_word(word, "_Bool");
     case 'l': {

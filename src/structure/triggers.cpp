@@ -164,6 +164,8 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             if (previous == TokenKind::String)
                 t.strings = true;
             note_word(token, tracking_floats, t);
+            if (token.lead == 'v' && buffer.text(token) == "va_start")
+                t.va_start = true;
             break;
         case TokenKind::String:
             attribute_next = false;
@@ -217,7 +219,7 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
             const bool newer_keyword = (c == 'i' || c == 'r' || c == 'l' || c == '_')
                                        && (is_word(word, "inline") || is_word(word, "__inline") || is_word(word, "restrict")
                                            || is_word(word, "long") || is_word(word, "_Bool"));
-            if (newer_keyword)
+            if (newer_keyword || (c == 'v' && is_word(word, "va_start")))
                 return true;
             const std::size_t after = skip_blanks(body, j);
             if (after < n && body[after] == '(' && tables.types.may_be_prototyped(word))

@@ -16,6 +16,11 @@
 #       definition nor a string constant concatenation, two things bcc
 #       accepts and so cannot prove absent.
 #
+# A translation that includes <varargs.h> (a program with variadic
+# functions) needs a compiler that still has one, and the i386 one in
+# include/ beside this script reads its arguments off the stack: for it, (d)
+# builds with gcc -m32 -fno-inline, and (d) and (e) find it there.
+#
 # Headers beside the program (*.h) are copied with it, for programs that are
 # translated with include inlining. __DATE__ and __TIME__ are pinned for gcc
 # and vorn alike through SOURCE_DATE_EPOCH, to a day of two digits, since gcc
@@ -24,7 +29,8 @@
 # bcc runs under a timeout: on some leftovers its compiler loops.
 #
 # Exits 0 when all five hold, 1 on the first that fails, and 77 (a skip for
-# CTest) when gcc, bcc or dosbox is not installed.
+# CTest) when gcc, bcc or dosbox is not installed, or gcc cannot build for
+# the i386 a translation that needs it.
 set -u
 vorn=$1
 program=$2
@@ -91,6 +97,26 @@ if [ "$(cat vorn.log)" != "VORN v1.08, by Tavrel" ]; then
     fail "vorn prints only its banner" vorn.log
 fi
 
+# A translation with K&R varargs functions is built for the i386.
+for_i386=
+if grep -Eq '^[[:space:]]*#[[:space:]]*include[[:space:]]*<varargs\.h>' kr.c; then
+    for_i386=yes
+    echo 'int main(void) { return 0; }' > m32.c
+    if ! gcc -m32 -o m32 m32.c > /dev/null 2>&1; then
+        echo "SKIP: gcc cannot build for the i386 (gcc-multilib)"
+        exit 77
+    fi
+fi
+# gcc as gnu89, for the i386 with the test <varargs.h> where that is needed.
+gnu89()
+{
+    if [ -n "$for_i386" ]; then
+        gcc -std=gnu89 -m32 -fno-inline -I"$here/include" "$@"
+    else
+        gcc -std=gnu89 "$@"
+    fi
+}
+
 # (c) The translation on the K&R compiler, run as an MS-DOS program.
 mkdir dos || exit 1
 timeout 60 bcc -Md kr.c -o dos/PROG.COM > bcc.log 2>&1 || fail "bcc compiles the translation" bcc.log kr.c
@@ -99,13 +125,13 @@ sh "$here/run_dos.sh" dos/PROG.COM dos.txt dosbox.log ||
 compare "the DOS program prints the reference output" dos.txt kr.c
 
 # (d) The translation as gnu89, which accepts K&R definitions.
-gcc -std=gnu89 -w -o translated kr.c > gcc-translated.log 2>&1 ||
+gnu89 -w -o translated kr.c > gcc-translated.log 2>&1 ||
     fail "gcc -std=gnu89 compiles the translation" gcc-translated.log kr.c
 ./translated > translated.txt || fail "the translation runs and exits 0"
 compare "the gnu89 translation prints the reference output" translated.txt kr.c
 
 # (e) What K&R C lacks and bcc lets through.
-gcc -std=gnu89 -Wtraditional -fsyntax-only kr.c > traditional.log 2>&1
+gnu89 -Wtraditional -fsyntax-only kr.c > traditional.log 2>&1
 if grep -E 'ISO C style function definition|string constant concatenation' traditional.log > rejected.log; then
     fail "no ISO C definition or string concatenation is left" rejected.log
 fi

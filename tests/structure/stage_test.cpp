@@ -25,12 +25,12 @@ std::string strict_on_one_stream(const std::string& input)
 
 TEST(StructureStage, AWarningComesAfterTheLinesBeforeItsConstruct)
 {
-    EXPECT_EQ(strict_on_one_stream("int a;\nint log(const char *fmt,\n        ...) {\n}\n"),
+    EXPECT_EQ(strict_on_one_stream("int a;\nint log(const char *,\n        int n) {\n}\n"),
               "int a;\n"
-              "int log(char *fmt,\n"
-              "main.c:2: WARNING: Variadic function definition not converted\n"
-              "int log(char *fmt,\n"
-              "        ...) {\n"
+              "int log(char *,\n"
+              "main.c:2: WARNING: Parameter list not converted\n"
+              "int log(char *,\n"
+              "        int n) {\n"
               "}\n");
 }
 

@@ -8,10 +8,11 @@
 //                                   int len;
 //                                   {
 // A comment goes with the parameter before it on its line, or, alone on its
-// line, with the next one. A declaration loses every parameter list. Left
-// alone: K&R headers, "()" lists, lists that a macro builds ("f OF((int))"),
-// and, with a warning, variadic definitions, lists split by #if, and names
-// that come from macro arguments.
+// line, with the next one. The "..." of a variadic definition becomes what
+// its caller says (varargs.cpp: "va_alist", declared by "va_dcl"), or goes
+// with its comma. A declaration loses every parameter list. Left alone: K&R
+// headers, "()" lists, lists that a macro builds ("f OF((int))"), and, with
+// a warning, lists split by #if and names that come from macro arguments.
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,7 @@ struct Parameter {
     Range range;                       // its code positions
     Declaration declaration;           // as read, with one declarator
     std::vector<std::size_t> comments; // tokens of the comments that go with it
+    const VariadicTail* tail = nullptr; // for the "...": its name and declaration
 };
 
 bool is_blank(std::string_view text)
@@ -40,12 +42,14 @@ bool is_blank(std::string_view text)
 
 // Reads the items of the list as parameters; false, with a warning, when
 // one of them is no parameter declaration this rewrite can move.
-bool read_parameters(const Construct& c, const std::vector<Range>& items, std::vector<Parameter>& params)
+bool read_parameters(const Construct& c, const std::vector<Range>& items, const VariadicTail& tail,
+                     std::vector<Parameter>& params)
 {
     for (const Range& item : items) {
         if (item.end == item.first + 1 && c.code.is(item.first, "...")) {
-            c.warn("Variadic function definition not converted");
-            return false;
+            if (!tail.name.empty())
+                params.push_back(Parameter{item, {}, {}, &tail});
+            continue;
         }
         Parameter p{item, read_declaration(c.code, c.tables.typedef_names, item.first, item.end, Form::Parameter), {}};
         if (p.declaration.ending != Ending::None || p.declaration.end != item.end
@@ -107,7 +111,7 @@ void attach_comments(const Code& code, const ParameterList& own, std::vector<Par
 
 std::string parameter_name(const Code& code, const Parameter& p)
 {
-    return std::string(code.text(p.declaration.declarators.front().name));
+    return std::string(p.tail != nullptr ? p.tail->name : code.text(p.declaration.declarators.front().name));
 }
 
 // Puts the names where the parameters were: "( a, b )" for a list on one
@@ -126,7 +130,8 @@ void write_names(const Construct& c, const ParameterList& own, const std::vector
         return;
     }
     for (const Parameter& p : params) {
-        const std::size_t name_line = code.token(p.declaration.declarators.front().name).line;
+        const std::size_t name_line =
+            code.token(p.tail != nullptr ? p.range.first : p.declaration.declarators.front().name).line;
         for (std::size_t pos = p.range.first; pos < p.range.end;) {
             const std::size_t line = code.token(pos).line;
             const std::size_t begin = code.token(pos).begin;
@@ -210,6 +215,23 @@ void empty_other_lists(const Construct& c, const Declarator& f)
     }
 }
 
+// Deletes the "..." that no name replaces and the comma before it, in a
+// list over several lines: on one line the names replace the whole list.
+void drop_variadic_item(const Construct& c, const ParameterList& own, std::size_t pos)
+{
+    const Code& code = c.code;
+    if (code.token(own.open).line == code.token(own.close).line)
+        return;
+    const Token& comma = code.token(pos - 1);
+    const Token& dots = code.token(pos);
+    if (comma.line == dots.line) {
+        c.buffer.edit(comma.line, comma.begin, dots.end, "");
+        return;
+    }
+    c.buffer.edit(comma.line, comma.begin, comma.end, "");
+    c.buffer.edit(dots.line, dots.begin, dots.end, "");
+}
+
 bool is_void_alone(const Code& code, const std::vector<Range>& items)
 {
     return items.size() == 1 && items[0].end == items[0].first + 1 && code.is(items[0].first, "void");
@@ -217,7 +239,8 @@ bool is_void_alone(const Code& code, const std::vector<Range>& items)
 
 } // namespace
 
-void rewrite_definition(const Construct& c, const Declaration& d, std::vector<std::string>& float_parameters)
+void rewrite_definition(const Construct& c, const Declaration& d, std::vector<std::string>& float_parameters,
+                        const VariadicTail& tail)
 {
     if (d.declarators.size() != 1 || d.declarators[0].own == no_position)
         return;
@@ -240,21 +263,31 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
         return;
     }
     std::vector<Parameter> params;
-    if (!read_parameters(c, items, params))
+    if (!read_parameters(c, items, tail, params))
         return;
+    if (params.empty()) { // "(...)" that loses its "..."
+        empty_parameter_list(c.code, c.buffer, own);
+        empty_other_lists(c, f);
+        return;
+    }
     attach_comments(c.code, own, params);
 
     std::string declarations;
     for (const Parameter& p : params) {
         if (!declarations.empty())
             declarations += '\n';
-        declarations += text_with_empty_lists(c.code, p.range, p.declaration.declarators.front().lists) + ';';
+        if (p.tail != nullptr)
+            declarations += p.tail->declaration;
+        else
+            declarations += text_with_empty_lists(c.code, p.range, p.declaration.declarators.front().lists) + ';';
         for (std::size_t i : p.comments)
             declarations.append(" ").append(c.buffer.text(c.code.all_tokens()[i]));
         if (p.declaration.float_type && p.declaration.declarators.front().plain)
             float_parameters.push_back(parameter_name(c.code, p));
     }
     write_names(c, own, params);
+    if (tail.name.empty() && c.code.is(own.close - 1, "..."))
+        drop_variadic_item(c, own, own.close - 1);
     write_declarations(c, declarations);
     empty_other_lists(c, f);
 }

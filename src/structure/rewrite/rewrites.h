@@ -31,10 +31,19 @@ struct Construct {
     void warn(std::string message) const { buffer.warn(line, std::move(message)); }
 };
 
+// What the "..." of a variadic definition becomes: `name` where it stands,
+// declared by `declaration` after the other parameters; with no name it
+// goes, with the comma before it.
+struct VariadicTail {
+    std::string_view name;
+    std::string_view declaration;
+};
+
 // headers.cpp: a prototype definition header becomes a K&R header followed
-// by its parameter declarations; the names of its float parameters are
-// added to `float_parameters`.
-void rewrite_definition(const Construct& c, const Declaration& d, std::vector<std::string>& float_parameters);
+// by its parameter declarations, a "..." what `tail` says; the names of its
+// float parameters are added to `float_parameters`.
+void rewrite_definition(const Construct& c, const Declaration& d, std::vector<std::string>& float_parameters,
+                        const VariadicTail& tail = {});
 // headers.cpp: every declarator of a declaration loses its parameter lists,
 // "int f(int), (*g)(char *);" becoming "int f(), (*g)();".
 void rewrite_declaration(const Construct& c, const Declaration& d);

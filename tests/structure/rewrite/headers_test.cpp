@@ -110,8 +110,6 @@ TEST(StrictHeaders, DeclarationsInEveryLayout)
 TEST(StrictHeaders, WarnsAboutWhatItLeaves)
 {
     expect_strict_warnings({
-        {"int log(const char *fmt, ...) {", "int log(char *fmt, ...) {",
-         "int log(char *fmt, ...) {\nmain.c:1: WARNING: Variadic function definition not converted\n"},
         {"int f(\n#ifdef WIDE\n      long a\n#else\n      int a\n#endif\n      ) {",
          "int f(\n#ifdef WIDE\n      long a\n#else\n      int a\n#endif\n      ) {",
          "int f(\nmain.c:1: WARNING: Parameter list split by #if not converted\n"},

@@ -1,5 +1,5 @@
 int before;
-int log_line(const char *fmt,
+int log_line(const char *,
              ...) {
     return 0;
 }

@@ -47,7 +47,9 @@ int (*fn)();
     return fn;
 }
 
-int log_line(char *fmt, ...) {
+int log_line( fmt )
+char *fmt;
+{
     return 0;
 }
 
