@@ -16,7 +16,8 @@
 //   bit 3  -t      bit 4  -v      bit 5  also through the command line (run)
 //   bits 6-7  in memory: the line reader's block size (64 KB, 1, 7 or 64 bytes),
 //             so that lines and dropped bytes fall across block edges;
-//             through the command line: --depfile run/out.d, --stderr
+//             through the command line: --depfile run/out.d, --stderr, and
+//             with both --line-markers too
 //   Every input is translated twice, in classic and in strict mode.
 //
 // Confinement: the process works in a scratch folder made at start-up, with
@@ -244,6 +245,8 @@ void translate_through_command_line(std::uint8_t choice, bool strict, const std:
     }
     if (choice & 0x80)
         args.push_back("--stderr");
+    if ((choice & 0xC0) == 0xC0)
+        args.push_back("--line-markers");
     args.push_back("run/in.c");
     args.push_back("run/out.c");
     std::ostringstream console;

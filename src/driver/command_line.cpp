@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "driver/dependency_file.h"
+#include "driver/line_markers.h"
 #include "driver/line_reader.h"
 #include "driver/output_file.h"
 
@@ -54,6 +55,9 @@ void print_long_options(std::ostream& console)
                "  --strict        Convert prototypes in any layout, and what else K&R C lacks\n"
                "  --stderr        Print every message on standard error, so that standard\n"
                "                  output holds the translation alone\n"
+               "  --line-markers  Write #line lines where the translation's lines stop\n"
+               "                  matching the input's, so that a compiler names the\n"
+               "                  original line\n"
                "  --depfile FILE  After a successful run, write to FILE a make rule naming\n"
                "                  the output (- for standard output), the input and the\n"
                "                  files inlined\n"
@@ -142,6 +146,25 @@ void print_header(std::ostream& out)
     out << "/* ANSI to K&R translation by VORN " << version_text << ", by Tavrel */\n";
 }
 
+// The header comment and the translation of `in` onto `out`; with
+// --line-markers through the writer that counts their lines.
+void write_translation(Context& ctx, LineReader& in, std::ostream& out)
+{
+    if (!ctx.options.line_markers) {
+        print_header(out);
+        translate_file(ctx, in, out);
+        return;
+    }
+    LineMarkers markers(*out.rdbuf());
+    ctx.line_markers = &markers;
+    print_header(markers.stream());
+    translate_file(ctx, in, markers.stream());
+    markers.stream().flush();
+    ctx.line_markers = nullptr;
+    if (!markers.stream())
+        out.setstate(std::ios::badbit); // what could not be written fails the output
+}
+
 // A read error is no end of the file: the translation is incomplete.
 void report_read_error(Context& ctx, const LineReader& in, const std::string& in_name, std::ostream& console)
 {
@@ -217,8 +240,7 @@ int translate_to_file(Context& ctx, LineReader& in, const std::string& in_name, 
         return 1;
     }
     ctx.output_files.insert(ctx.output_files.end(), output.identities().begin(), output.identities().end());
-    print_header(output.stream());
-    translate_file(ctx, in, output.stream());
+    write_translation(ctx, in, output.stream());
     report_read_error(ctx, in, in_name, ctx.messages);
     if (!output.close()) {
         ctx.messages << "Can't write file \"" << out_name << "\"\n";
@@ -253,8 +275,7 @@ int translate_to_console(Context& ctx, LineReader& in, const std::string& in_nam
 {
     if (console.out_closed)
         return 1;
-    print_header(console.out);
-    translate_file(ctx, in, console.out);
+    write_translation(ctx, in, console.out);
     report_read_error(ctx, in, in_name, ctx.messages);
     console.out.flush();
     ctx.messages.flush();
@@ -291,6 +312,10 @@ std::size_t apply_long_option(const std::vector<std::string>& args, std::size_t 
     }
     if (word == "--stderr") {
         options.messages_on_stderr = true;
+        return 1;
+    }
+    if (word == "--line-markers") {
+        options.line_markers = true;
         return 1;
     }
     if (word == "--depfile") {

@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <string>
 
+#include "driver/line_markers.h"
 #include "driver/line_reader.h"
 #include "driver/translator.h"
 #include "structure/stage.h"
@@ -44,6 +45,16 @@ void split_at_nul(std::string& line, std::string& tail)
         tail.assign(line, nul);
         line.erase(nul);
     }
+}
+
+// With --line-markers, a marker before the line about to be written when
+// the lines before it moved it; not where the line goes on from the one
+// before (a comment, a literal or a directive continued).
+void mark_line(Context& ctx, bool continued)
+{
+    const bool may_mark = ctx.file.scan_state == ScanState::Code && !continued
+                          && ctx.file.directive_continued_on != ctx.file.line_number;
+    ctx.line_markers->before(presumed_file(ctx), presumed_line(ctx), 0, may_mark);
 }
 
 // Hands out what a stream holds; a stream that goes bad is a read error.
@@ -104,6 +115,7 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
 
     std::string line;
     std::string tail;
+    bool continued = false; // the line written before ends with a backslash
     while (in.read_line(line)) {
         line_changed(ctx);
         tail.clear();
@@ -111,10 +123,15 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
             split_at_nul(line, tail);
         if (!line.empty())
             run_passes(ctx, line, out);
-        if (stage != nullptr)
+        if (stage != nullptr) {
             stage->push_copy(line, tail);
-        else
+        } else {
+            if (ctx.line_markers != nullptr) {
+                mark_line(ctx, continued);
+                continued = tail.empty() && !line.empty() && line.back() == '\\';
+            }
             write_line(out, line, tail);
+        }
         if (ctx.pending_decls) {
             emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;

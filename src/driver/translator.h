@@ -34,6 +34,7 @@ struct Options {
     bool messages_on_stderr = false; // --stderr sets: standard output holds the translation alone
     std::optional<std::string> depfile_name; // --depfile names it: where the make rule goes
     bool strict = false;             // --strict sets: prototypes in any layout, and what else K&R C lacks
+    bool line_markers = false;       // --line-markers sets: #line lines where the output's lines stop matching
 };
 
 // Where the lexical scanner stands at the boundary between two lines.
@@ -114,6 +115,8 @@ struct FileIdentity {
 };
 // What the structure stage of strict mode reports to tests (see structure/stage.h).
 struct StageReport;
+// The writer of --line-markers (see driver/line_markers.h).
+class LineMarkers;
 
 // In strict mode, the parameter list convert_function_header emptied on the
 // line it has just converted, for the structure stage, which learns the
@@ -146,11 +149,23 @@ struct Context {
     std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
     std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once
     StageReport* stage_report = nullptr; // test hook: strict mode lists the output lines it rewrote
+    LineMarkers* line_markers = nullptr; // with --line-markers: where the writers of lines ask for markers
     std::optional<std::string> made_static; // strict mode: the aggregate pass made the current line static,
                                             // deleting this text ("" or the "auto " it replaced); the
                                             // structure stage takes it with the line and may undo the edit
     std::optional<ErasedParameters> erased_parameters; // strict mode: set by the header pass, taken by the stage
 };
+
+// The line number and file name a compiler gives the current line, as
+// __LINE__ and __FILE__ would: after a #line, what it said.
+inline std::int64_t presumed_line(const Context& ctx)
+{
+    return ctx.file.line_number + ctx.file.presumed_line_offset;
+}
+inline const std::string& presumed_file(const Context& ctx)
+{
+    return ctx.file.presumed_file_name ? *ctx.file.presumed_file_name : ctx.file.message_file_name;
+}
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters
 // that form "//", "/*" or "*/" are taken together, and a backslash in a

@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "driver/line_markers.h"
 #include "driver/line_reader.h"
 #include "structure/dispatch.h"
 #include "structure/know/builtin_library.h"
@@ -42,6 +43,11 @@ constexpr std::size_t max_spare_capacity = 4096;
 struct Origin {
     std::int64_t line_number = 0;
     std::size_t name = 0; // index into the held file names
+    // For --line-markers: what a compiler numbers the line (after a #line,
+    // what it said), and whether the line begins where a directive may.
+    std::int64_t presumed_line = 0;
+    std::size_t presumed_name = 0; // index into the held file names
+    bool starts_in_code = true;
 };
 
 // True when what follows "#include" names <string.h>.
@@ -134,6 +140,8 @@ private:
     };
     void write_line(std::size_t index, Cursor& cursor);
     void emit(const std::string& line);
+    Origin origin_here();
+    void mark(const Origin& origin, std::int64_t lines_before);
     void note_directive(std::string_view line);
     void note_directive(std::string_view line, const DirectiveHead& head);
     void read_header(std::string_view line);
@@ -154,6 +162,7 @@ private:
     DeclarationReader reader;
     Rewriter rewriter;
     std::int64_t written = 0; // output lines written so far
+    bool written_continues = false; // the last line written ends with a backslash
     const std::string no_tail; // what follows a line written: nothing
     std::string edited_line;   // where write_line builds a line with its edits, room kept
     mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
@@ -193,9 +202,7 @@ std::string& StructureStage::Impl::new_held_line()
         else
             note_directive(line);
     }
-    if (names.empty() || names.back() != ctx.file.message_file_name)
-        names.push_back(ctx.file.message_file_name);
-    origins.push_back(Origin{ctx.file.line_number, names.size() - 1});
+    origins.push_back(origin_here());
     held_bytes += line.size();
     if (made_static)
         buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
@@ -303,6 +310,8 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
             // saw any such line as one.
             if (need->directive)
                 note_directive(text, *need->directive);
+            if (ctx.line_markers != nullptr && !learn_only)
+                mark(origin_here(), 0);
             pass(text, *need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
             ctx.erased_parameters.reset();
             emit(text);
@@ -372,8 +381,39 @@ void StructureStage::Impl::read_header(std::string_view rest)
 // so that the warnings that share the stream stay among the lines.
 void StructureStage::Impl::emit(const std::string& line)
 {
-    if (!learn_only)
-        vorn::write_line(out, line, no_tail);
+    if (learn_only)
+        return;
+    vorn::write_line(out, line, no_tail);
+    written_continues = !line.empty() && line.back() == '\\';
+}
+
+// Where the line the passes hand over now comes from, before the stage
+// reads it.
+Origin StructureStage::Impl::origin_here()
+{
+    if (names.empty() || names.back() != ctx.file.message_file_name)
+        names.push_back(ctx.file.message_file_name);
+    Origin origin{ctx.file.line_number, names.size() - 1};
+    if (ctx.line_markers != nullptr) {
+        const std::string& presumed = presumed_file(ctx);
+        if (names.back() != presumed)
+            names.push_back(presumed);
+        origin.presumed_line = presumed_line(ctx);
+        origin.presumed_name = names.size() - 1;
+        origin.starts_in_code = lex == LexState::Code;
+    }
+    return origin;
+}
+
+// With --line-markers, a marker before the line of `origin`, which its
+// edits put `lines_before` lines into what is written for it, when the
+// lines before moved it; not where the line goes on from the one before.
+void StructureStage::Impl::mark(const Origin& origin, std::int64_t lines_before)
+{
+    if (ctx.line_markers == nullptr || learn_only)
+        return;
+    ctx.line_markers->before(names[origin.presumed_name], origin.presumed_line, lines_before,
+                             origin.starts_in_code && !written_continues);
 }
 
 // Hands each directive that ends among the new tokens to the rewriter, with
@@ -413,8 +453,11 @@ void StructureStage::Impl::flush()
 {
     reader.drop_tokens();
     if (buffer.edits.empty() && buffer.notices.empty()) {
-        for (const std::string& line : buffer.lines)
-            emit(line);
+        for (std::size_t i = 0; i < buffer.lines.size(); ++i) {
+            if (ctx.line_markers != nullptr)
+                mark(origins[i], 0);
+            emit(buffer.lines[i]);
+        }
         written += static_cast<std::int64_t>(buffer.lines.size());
     } else {
         // Outer edits first, so that an edit inside one already made is
@@ -463,6 +506,7 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     auto& edit = cursor.edit;
     const auto edits_end = buffer.edits.cend();
     if (edit == edits_end || edit->line != index) {
+        mark(origin, 0);
         emit(line);
         ++written;
         return;
@@ -470,14 +514,20 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     std::string& result = edited_line;
     result.clear();
     std::size_t copied = 0;
+    // The lines that edits before the line's own first character put before it.
+    const std::size_t own = end_of_indentation(line);
+    std::int64_t lines_before = 0;
     for (; edit != edits_end && edit->line == index; ++edit) {
         if (edit->begin < copied || edit->end > line.size())
             continue; // inside an edit already made
         result.append(line, copied, edit->begin - copied);
         result += edit->text;
         copied = edit->end;
+        if (edit->begin <= own && edit->end <= own)
+            lines_before += static_cast<std::int64_t>(std::count(edit->text.begin(), edit->text.end(), '\n'));
     }
     result.append(line, copied);
+    mark(origin, lines_before);
     const std::int64_t first = written + 1;
     written += 1 + static_cast<std::int64_t>(std::count(result.begin(), result.end(), '\n'));
     emit(result);

@@ -1,0 +1,2 @@
+#define RED 1
+int colour(int c);
