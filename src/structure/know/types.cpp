@@ -264,11 +264,16 @@ std::size_t TypeTables::settle(std::size_t aggregate, const Definition& d)
 
 void TypeTables::define_macro(std::string_view name, bool function_like, std::string_view body)
 {
-    Macro& m = macros.at(name, text);
+    bool fresh = false;
+    Macro& m = macros.at(name, text, &fresh);
+    if (!fresh && (m.body != body || m.function_like != function_like))
+        m.varies = true;
     m.function_like = function_like;
     if (m.body != body) // a header read again defines its macros again, mostly as they were
         m.body = text.keep(body);
     m.value.reset();
+    m.kind = MacroKind::Unread;
+    m.meaning.reset();
 }
 
 void TypeTables::note_prototyped(std::string_view name)

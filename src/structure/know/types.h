@@ -131,13 +131,27 @@ struct Aggregate {
     std::uint32_t generation = 0; // changes whenever its members do
 };
 
+// What an object-like macro's body is among the specifiers of a
+// declaration: "#define off64 long" makes "off64 len" a long named len.
+enum class MacroKind : unsigned char {
+    Unread,
+    None,  // no type: an empty body, qualifiers, attributes, a number
+    Known, // a type name with a type word, a tag or a known typedef name: "long", "struct pos *"
+    Name,  // one name this stage knows nothing of, perhaps a typedef of an unread header: "off64_t"
+};
+
 // What a macro is, as far as a call is concerned.
 struct Macro {
     bool function_like = false;
+    bool varies = false;   // defined again with another body without an #undef between: in
+                           // another branch of an #if, so which body a use means is not known
     std::string_view body; // an object-like macro's body, when it is short and on one line
     // The type of that body once read (no type when it has none); kept apart,
     // since most macros are never met as an argument.
     mutable std::shared_ptr<const std::optional<Type>> value;
+    // What the body is as a type, and the type it names, each read once.
+    mutable MacroKind kind = MacroKind::Unread;
+    mutable std::shared_ptr<const std::optional<Type>> meaning;
 };
 
 // A function or variable of file scope.

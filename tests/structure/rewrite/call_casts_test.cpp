@@ -81,6 +81,35 @@ TEST(CallCasts, TheTypeNameIsTheParameterAsTranslated)
     });
 }
 
+TEST(CallCasts, MacrosThatNameTypes)
+{
+    const std::string off64 = "#define off64 long\nint skip(off64 len);\nint seek(off64 *pos);\n";
+    const std::string kr = "#define off64 long\nint skip();\nint seek();\n";
+    expect_strict({
+        // The cast is spelt with the macro's name, and its body tells when one is needed.
+        {off64 + "void g(int v, long l, off64 o) { skip(v); skip(l); skip(o); seek(0); skip((off64)v); }",
+         kr + "int g( v, l, o )\nint v;\nlong l;\noff64 o;\n"
+              "{ skip((off64)v); skip(l); skip(o); seek((off64 *)0); skip((off64)v); }"},
+        // Its body may be a pointer type, or a name of a header not read.
+        {"#define PTR char *\n#define z_off64_t off64_t\nint put(PTR p, z_off64_t at);\n"
+         "void g(int v) { put(0, v); put((PTR)0, (z_off64_t)v); }",
+         "#define PTR char *\n#define z_off64_t off64_t\nint put();\n"
+         "int g( v )\nint v;\n{ put((PTR)0, (z_off64_t)v); put((PTR)0, (z_off64_t)v); }"},
+        // Defined otherwise in each branch of an #if, it stands for a type not known: cast
+        // but from its own type.
+        {"#if A\n#define pos_t long\n#else\n#define pos_t int\n#endif\nint tell(pos_t p);\n"
+         "void g(int v, pos_t w) { tell(v); tell(w); }",
+         "#if A\n#define pos_t long\n#else\n#define pos_t int\n#endif\nint tell();\n"
+         "int g( v, w )\nint v;\npos_t w;\n{ tell((pos_t)v); tell(w); }"},
+        // A macro of no type before a name leaves an int named so.
+        {"#define EMPTY\nint f(EMPTY len, EMPTY long n);\nvoid g(int v) { f(v, v); f(1L, 2); }",
+         "#define EMPTY\nint f();\nint g( v )\nint v;\n{ f(v, (long)v); f((int)1L, (long)2); }"},
+        // A parameter's name is no type: prototypes that differ in it alone agree.
+        {off64 + "int skip(off64 n) { return 0; }\nvoid g(int v) { skip(v); }",
+         kr + "int skip( n )\noff64 n;\n{ return 0; }\nint g( v )\nint v;\n{ skip((off64)v); }"},
+    });
+}
+
 TEST(CallCasts, CalleesThroughPointersMembersAndTypedefs)
 {
     expect_strict({
