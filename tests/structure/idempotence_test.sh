@@ -1,8 +1,10 @@
 #!/bin/sh
 # Strict mode leaves nothing that a second run would convert: its output,
 # translated again with the same options, comes back unchanged but for a
-# second header comment. Checked on every case and compat program that is
-# translated with --strict.
+# second header comment. Checked on every case, of every part of the tests,
+# and every compat program that is translated with --strict, what they
+# leave with a warning included. (The tables of the unit tests check the
+# same on each of their rows: see strict.h.)
 #
 #   idempotence_test.sh VORN
 checks_name=idempotence
@@ -30,10 +32,10 @@ second_run_changes_nothing() {
     )
 }
 
-for case_dir in "$here"/cases/*/; do
+for case_dir in "$here"/../*/cases/*/; do
     grep -qx -- '--strict' "$case_dir/args" 2> /dev/null || continue
     # shellcheck disable=SC2046
-    check "case $(basename "$case_dir")" second_run_changes_nothing "$case_dir" input.c $(options_of "$case_dir/args")
+    check "case $(basename "$(dirname "$(dirname "$case_dir")")")/$(basename "$case_dir")" second_run_changes_nothing "$case_dir" input.c $(options_of "$case_dir/args")
 done
 for args in "$here"/../compat/programs/*.args; do
     grep -qx -- '--strict' "$args" || continue

@@ -37,12 +37,13 @@ Type named_type(Base base, const char* spelling)
     return t;
 }
 
-// Combines the type words of a base, in the order written.
+// Combines the type words of a base, in the order written. The keyword
+// pass deletes signed, or makes it int when it stands alone, and so does
+// the spelling here: a signed char is a char, as the translation writes it.
 Type arithmetic_type(const std::vector<std::string_view>& words)
 {
     int longs = 0;
     bool is_unsigned = false;
-    bool is_signed = false;
     bool is_char = false;
     bool is_short = false;
     bool is_float = false;
@@ -51,6 +52,8 @@ Type arithmetic_type(const std::vector<std::string_view>& words)
     bool unknown = false;
     Type t;
     for (std::string_view w : words) {
+        if (w == "signed" || w == "__signed__")
+            continue;
         if (!t.spelling.empty())
             t.spelling += ' ';
         t.spelling += w;
@@ -58,8 +61,6 @@ Type arithmetic_type(const std::vector<std::string_view>& words)
             ++longs;
         else if (w == "unsigned")
             is_unsigned = true;
-        else if (w == "signed" || w == "__signed__")
-            is_signed = true;
         else if (w == "char")
             is_char = true;
         else if (w == "short")
@@ -82,13 +83,15 @@ Type arithmetic_type(const std::vector<std::string_view>& words)
     else if (is_double)
         t.base = longs > 0 ? Base::LongDouble : Base::Double;
     else if (is_char)
-        t.base = is_unsigned ? Base::UnsignedChar : is_signed ? Base::SignedChar : Base::Char;
+        t.base = is_unsigned ? Base::UnsignedChar : Base::Char;
     else if (is_short)
         t.base = is_unsigned ? Base::UnsignedShort : Base::Short;
     else if (longs == 1)
         t.base = is_unsigned ? Base::UnsignedLong : Base::Long;
     else
         t.base = is_unsigned ? Base::Unsigned : Base::Int;
+    if (t.spelling.empty())
+        t.spelling = "int"; // signed alone
     return t;
 }
 

@@ -35,7 +35,6 @@ enum class Base : unsigned char {
     OtherArithmetic, // an arithmetic type the translation cannot name: long long, _Bool, _Complex
     Void,
     Char,
-    SignedChar,
     UnsignedChar,
     Short,
     UnsignedShort,
@@ -84,9 +83,9 @@ struct Prototype {
 
 // Two types are the same when their bases and steps are: array extents
 // compare as written, function parameters not at all (a K&R compiler never
-// sees those), and a pointer to void is a pointer to char, as the
-// translation writes it. Typedef names are compared as names: follow them
-// first.
+// sees those), and void is what the translation writes for it, char where
+// a pointer points to it and int elsewhere. Typedef names are compared as
+// names: follow them first.
 bool operator==(const Step& a, const Step& b);
 bool operator==(const Type& a, const Type& b);
 
@@ -94,12 +93,13 @@ bool operator==(const Type& a, const Type& b);
 // "int (*)()"; empty when its base has no spelling.
 std::string type_name(const Type& type);
 
-// The type name a cast to a parameter of this type writes: "long",
-// "char **" for "char *argv[]", "int (*)[3]" for "int m[][3]", "int (*)()"
-// for a function; nothing for a type that cannot be cast to (a struct or
-// union, a base without a spelling). `resolved` is `declared` with its
-// typedef names followed.
-std::optional<std::string> cast_type_name(const Type& declared, const Type& resolved);
+// The type name a cast to a parameter of this type writes, as translated:
+// "long", "char **" for "char *argv[]", "int (*)[3]" for "int m[][3]",
+// "int (*)()" for a function, "char *" for "void *", "int (*)()" for
+// "void (*)(int)" (with `voids_to_int`, else "void (*)()"); nothing for a
+// type that cannot be cast to (a struct or union, a base without a
+// spelling). `resolved` is `declared` with its typedef names followed.
+std::optional<std::string> cast_type_name(const Type& declared, const Type& resolved, bool voids_to_int);
 
 // The prototype a call through a value of this type (its typedef names
 // followed) uses: a function's, or that of the function a pointer points

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "structure/know/declared_types.h"
+#include "structure/read/chars.h"
 #include "structure/rewrite/rewrites.h"
 
 namespace vorn {
@@ -32,7 +33,6 @@ std::optional<Type> argument_promoted(const Type& t)
         return t;
     switch (t.base) {
     case Base::Char:
-    case Base::SignedChar:
     case Base::UnsignedChar:
     case Base::Short:
         return int_type();
@@ -108,6 +108,42 @@ bool is_unary_expression(const Code& code, Range range)
             return false; // a binary operator, "?", "=" or ","
     }
     return true;
+}
+
+// The text with the blanks dropped but for those between two names:
+// "int (*)()" gives "int(*)()", "unsigned long" stays.
+std::string squeezed(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ' ') {
+            out += text[i];
+            continue;
+        }
+        if (!out.empty() && i + 1 < text.size() && is_name_char(out.back()) && is_name_char(text[i + 1]))
+            out += ' ';
+    }
+    return out;
+}
+
+// True when the argument is a cast to `type_name` (squeezed) of all of
+// it: "(size_t)(n * 2)", "(char *) p", written so or by a run before.
+bool is_cast_to(const Code& code, Range argument, std::string_view type_name)
+{
+    if (!code.is_punctuator(argument.first, '('))
+        return false;
+    const std::size_t close = code.partner(argument.first);
+    if (close == no_position || close <= argument.first || close + 1 >= argument.end
+        || !is_unary_expression(code, argument))
+        return false;
+    std::string written;
+    for (std::size_t pos = argument.first + 1; pos < close; ++pos) {
+        const std::string_view text = code.text(pos);
+        if (!written.empty() && is_name_char(written.back()) && is_name_char(text.front()))
+            written += ' ';
+        written += text;
+    }
+    return written == type_name;
 }
 
 bool is_control_word(std::string_view word)
@@ -303,8 +339,8 @@ void CallCasts::cast_argument(Range argument, const Type& parameter)
     const Type param = resolved(tables, parameter);
     if (param.steps.empty() && param.base == Base::Typedef && is_library_aggregate(param.spelling))
         return;
-    const std::optional<std::string> type_name = cast_type_name(parameter, param);
-    if (!type_name)
+    const std::optional<std::string> type_name = cast_type_name(parameter, param, c.options.convert_voids);
+    if (!type_name || is_cast_to(code, argument, squeezed(*type_name)))
         return;
     bool understood = false;
     if (const std::optional<Type> arg = expression_type(code, argument, names, &understood)) {

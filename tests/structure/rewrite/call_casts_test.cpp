@@ -124,8 +124,29 @@ TEST(CallCasts, CalleesThroughPointersMembersAndTypedefs)
         // The C library is known without its headers.
         {"#include <stdio.h>\nvoid g(FILE *fp) { fseek(fp, 0, 0); sqrt(2); memset(fp, 0, 4); }",
          "#include <stdio.h>\nint g( fp )\nFILE *fp;\n{ fseek(fp, (long)0, 0); sqrt((double)2); memset((char *)fp, 0, (size_t)4); }"},
+        // Written as translated: void * is char *, any other void int.
+        {"#include <signal.h>\nstatic void stop(int s) { }\nvoid g(long h) { signal(2, h); signal(2, stop); atexit(h); }",
+         "#include <signal.h>\nstatic int stop( s )\nint s;\n{ }\nint g( h )\nlong h;\n"
+         "{ signal(2, (int (*)())h); signal(2, stop); atexit((int (*)())h); }"},
         // A function the file declares without a prototype gets none.
         {"long old();\nvoid g(void) { old(1); undeclared(2); }", "long old();\nint g() { old(1); undeclared(2); }"},
+    });
+}
+
+TEST(CallCasts, AnArgumentCastToItsParameterTypeIsLeft)
+{
+    const std::string proto = "void f(long a, size_t n, char *p, int (*fn)(int));\n";
+    expect_strict({
+        // However it is spaced, and whatever its operand: a second run finds
+        // the casts of the first.
+        {proto + "void g(int i, int (*h)()) { f((long)i, (size_t)(i * sizeof(char)), (char*)i, (int(*)())h); }",
+         "int f();\nint g( i, h )\nint i;\nint (*h)();\n"
+         "{ f((long)i, (size_t)(i * sizeof(char)), (char*)i, (int(*)())h); }"},
+        {proto + "#define F(x) f((long)(x), (size_t)((x) * 2), (char *)(x), (int (*)())(x))",
+         "int f();\n#define F(x) f((long)(x), (size_t)((x) * 2), (char *)(x), (int (*)())(x))"},
+        // A cast of a part of the argument, or to another type, is no such cast.
+        {proto + "void g(int i) { f((short)i, (size_t)i * 2, (unsigned char *)i, 0); }",
+         "int f();\nint g( i )\nint i;\n{ f((long)(short)i, (size_t)((size_t)i * 2), (char *)(unsigned char *)i, (int (*)())0); }"},
     });
 }
 
@@ -174,7 +195,9 @@ TEST(CallCasts, PrototypesFromAHeaderNotInlined)
     std::filesystem::create_directories(dir);
     {
         std::ofstream header(dir / "defs.h");
-        header << "typedef struct { int x; } pt;\nvoid put(long v, pt p,\n         float f);\n#define LIM 10L\n";
+        header << "typedef struct { int x; } pt;\nvoid put(long v, pt p,\n         float f);\n#define LIM 10L\n"
+                  "void *get(void *p, signed char c, const char *s);\nvoid on(void (*h)(int));\n"
+                  "void each(void *(*f)(void *));\n";
     }
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir);
@@ -182,7 +205,18 @@ TEST(CallCasts, PrototypesFromAHeaderNotInlined)
     expect_strict({
         {"#include \"defs.h\"\n#include \"missing.h\"\nvoid g(pt v) { put(1, v, 2.0); put(LIM, v, 1.0f); }",
          "#include \"defs.h\"\n#include \"missing.h\"\nint g( v )\npt v;\n{ put((long)1, v, (float)2.0); put(LIM, v, 1.0f); }"},
+        // Its types are written as translated, and compared so: a function of
+        // the file returning void returns int once translated.
+        {"#include \"defs.h\"\nstatic void h(int s) { }\nvoid g(int i, long l) { get(i, 1, 0); on(l); on(h); each(0); }",
+         "#include \"defs.h\"\nstatic int h( s )\nint s;\n{ }\nint g( i, l )\nint i;\nlong l;\n"
+         "{ get((char *)i, (char)1, (char *)0); on((int (*)())l); on(h); each((char *(*)())0); }"},
     });
+    Options keep_voids;
+    keep_voids.convert_voids = false;
+    expect_strict({
+        {"#include \"defs.h\"\nvoid g(long l) { on(l); each(0); }",
+         "#include \"defs.h\"\nvoid g( l )\nlong l;\n{ on((void (*)())l); each((char *(*)())0); }"},
+    }, keep_voids);
     std::filesystem::current_path(before);
     std::filesystem::remove_all(dir);
 }
