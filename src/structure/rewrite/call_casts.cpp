@@ -8,7 +8,8 @@
 // and union parameters (a K&R compiler refuses such a cast), parameters of
 // the library types that may be arrays or structs (va_list, jmp_buf, div_t,
 // ...) when their header was not read, the variable
-// arguments of a variadic call, a callee that is a macro, and, with a
+// arguments of a variadic call, the arguments from a macro's __VA_ARGS__
+// on, a callee that is a macro, and, with a
 // warning, calls to a name with differing prototypes, calls with another
 // number of arguments than the prototype has, and calls through a name with
 // a prototype somewhere whose type here cannot be found.
@@ -166,6 +167,7 @@ private:
     std::string_view callee_name(std::size_t start, std::size_t open) const;
     void call(std::size_t start, std::size_t open, std::size_t close);
     void cast_argument(Range argument, const Type& parameter);
+    std::size_t first_variable_argument(const std::vector<Range>& arguments) const;
     bool is_macro_parameter(std::string_view name) const;
     void warn_at(std::size_t pos, std::string message) const { c.buffer.warn(code.token(pos).line, std::move(message)); }
 
@@ -272,6 +274,19 @@ bool CallCasts::is_macro_parameter(std::string_view name) const
     return false;
 }
 
+// The first of the arguments that holds a macro's variable arguments, or
+// their count when none does.
+std::size_t CallCasts::first_variable_argument(const std::vector<Range>& arguments) const
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        for (std::size_t pos = arguments[i].first; pos < arguments[i].end; ++pos) {
+            if (code.is(pos, "__VA_ARGS__") || code.is(pos, "__VA_OPT__"))
+                return i;
+        }
+    }
+    return arguments.size();
+}
+
 std::string count_text(std::size_t n, const char* one, const char* many)
 {
     return std::to_string(n) + (n == 1 ? one : many);
@@ -312,6 +327,15 @@ void CallCasts::call(std::size_t start, std::size_t open, std::size_t close)
     const std::vector<Range> arguments = list_items(code, ParameterList{open, close});
     const std::size_t n = arguments.size();
     const std::size_t m = p->parameters.size();
+    // "fprintf(stderr, __VA_ARGS__)": a macro's variable arguments stand for
+    // any number of arguments, so none from there on is cast, and the
+    // count is not known.
+    const std::size_t fixed = first_variable_argument(arguments);
+    if (fixed < n) {
+        for (std::size_t i = 0; i < std::min(m, fixed); ++i)
+            cast_argument(arguments[i], p->parameters[i]);
+        return;
+    }
     if (n < m || (n > m && !p->variadic)) {
         warn_at(start, "Call of " + std::string(name) + " with " + count_text(n, " argument", " arguments")
                            + ", prototype has " + (p->variadic ? "at least " : "") + std::to_string(m)
