@@ -123,6 +123,16 @@ struct ErasedParameters {
     std::string text;       // what stood between the parentheses
 };
 
+// In strict mode, the (void) casts convert_keywords made (int) on the line
+// it has just converted, for the structure stage, which removes those whose
+// value is no number: each as the ordinal of its "(int)" among those that
+// stand in the line's code, with the count of them all, by which the stage
+// tells that the line is still as the keyword pass left it.
+struct VoidCasts {
+    std::vector<std::size_t> ordinals;
+    std::size_t total = 0;
+};
+
 struct Context {
     explicit Context(std::ostream& messages_stream) : messages(messages_stream) {}
 
@@ -150,6 +160,7 @@ struct Context {
                                             // deleting this text ("" or the "auto " it replaced); the
                                             // structure stage takes it with the line and may undo the edit
     std::optional<ErasedParameters> erased_parameters; // strict mode: set by the header pass, taken by the stage
+    std::optional<VoidCasts> void_casts;               // strict mode: set by the keyword pass, taken by the stage
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters

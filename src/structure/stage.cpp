@@ -121,8 +121,8 @@ private:
     };
     std::string& new_held_line();
     void hold(const LineNeed* known);
-    LineNeed need_of_line(std::string_view line, bool made_static);
-    LineNeed classify_line(std::string_view line, bool made_static);
+    LineNeed need_of_line(std::string_view line, bool marked);
+    LineNeed classify_line(std::string_view line, bool marked);
     void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
     void directives(std::size_t from);
     void cut();
@@ -182,6 +182,7 @@ std::string& StructureStage::Impl::new_held_line()
 {
     const std::string& line = buffer.lines.back();
     std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
+    const std::optional<VoidCasts> void_casts = std::exchange(ctx.void_casts, std::nullopt);
     const std::size_t index = buffer.lines.size() - 1;
     std::optional<ErasedParameters> erased;
     if (!learn_only)
@@ -199,8 +200,12 @@ std::string& StructureStage::Impl::new_held_line()
     held_bytes += line.size();
     if (made_static)
         buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
+    if (void_casts && !learn_only) {
+        for (std::size_t ordinal : void_casts->ordinals)
+            buffer.void_casts.push_back(VoidCast{index, ordinal, void_casts->total});
+    }
 
-    const LineNeed need = known != nullptr ? *known : need_of_line(line, made_static.has_value());
+    const LineNeed need = known != nullptr ? *known : need_of_line(line, made_static.has_value() || void_casts);
     if (need.what == DirectiveNeed::Reader)
         reader.directive(line, index, *this);
     if (need.what != DirectiveNeed::Tokens) {
@@ -225,10 +230,11 @@ std::string& StructureStage::Impl::new_held_line()
 // change nothing, so they are only held or written, and the lexer's state
 // is carried past them. Around a held construct only blank lines are let
 // through: its rewrites need the tokens of all its other lines. So does a
-// line the aggregate pass made static, which the stage may give back.
-StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool made_static)
+// line `marked` by a pass: one the aggregate pass made static, which the
+// stage may give back, or one with a (void) cast the keyword pass made (int).
+StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool marked)
 {
-    LineNeed need = classify_line(line, made_static);
+    LineNeed need = classify_line(line, marked);
     // With the gates off every line takes the tokens, which must give the
     // same translation: the differential tests compare the two.
     if (!ctx.gate_passes)
@@ -236,13 +242,13 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     return need;
 }
 
-StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_view line, bool made_static)
+StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_view line, bool marked)
 {
     constexpr LineNeed tokens{DirectiveNeed::Tokens, LexState::Code};
     const std::size_t first = end_of_indentation(line);
     if (first == line.size())
         return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
-    if (reader.piece_held() || rewriter.holds_lines() || made_static)
+    if (reader.piece_held() || rewriter.holds_lines() || marked)
         return tokens;
     if (lex == LexState::InBlockComment) {
         const std::size_t close = find_pair(line, '*', '/', first);
@@ -296,7 +302,7 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
 {
     // With nothing held, a line that needs nothing is written straight away.
     std::optional<LineNeed> need;
-    if (buffer.lines.empty() && tail.empty() && !ctx.made_static) {
+    if (buffer.lines.empty() && tail.empty() && !ctx.made_static && !ctx.void_casts) {
         need = need_of_line(text, false);
         if (need->what == DirectiveNeed::Nothing) {
             // Only a directive in code has anything to note, and need_of_line
@@ -442,6 +448,7 @@ void StructureStage::Impl::flush()
     buffer.made_static.clear();
     ++buffer.flushes;
     buffer.erased.clear();
+    buffer.void_casts.clear();
     origins.clear();
     if (names.size() > 1) {
         names.front().swap(names.back());

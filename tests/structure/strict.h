@@ -26,8 +26,9 @@ inline TranslateRun strict(std::string_view input, Options options = {})
     EXPECT_EQ(t.out.str(), gated.output) << "with every line tokenized";
     EXPECT_EQ(t.messages.str(), gated.messages) << "with every line tokenized";
     EXPECT_EQ(t.ctx.exit_status, gated.exit_status);
-    if (gated.exit_status == 0)
+    if (gated.exit_status == 0) {
         EXPECT_EQ(translate_text(gated.output, options).output, gated.output) << "translated again";
+    }
     return gated;
 }
 
