@@ -34,6 +34,8 @@ struct Options {
     bool messages_on_stderr = false; // --stderr sets: standard output holds the translation alone
     std::optional<std::string> depfile_name; // --depfile names it: where the make rule goes
     bool strict = false;             // --strict sets: prototypes in any layout, and what else K&R C lacks
+    std::vector<std::string> include_dirs; // --include-dir adds: where strict mode looks for the "quoted"
+                                           // headers it reads, after the directory of the file naming them
 };
 
 // Where the lexical scanner stands at the boundary between two lines.
@@ -152,6 +154,8 @@ struct Context {
                                        // that neither buffer is allocated again
     bool gate_passes = true;           // a pass skips a line that lacks its trigger, and the structure stage
                                        // passes a line that needs nothing without its tokens (off: both look anyway)
+    std::string input_directory;       // the directory of the input file ("" for the working one),
+                                       // where strict mode looks first for the headers it names in quotes
     std::vector<FileIdentity> output_files; // files this run writes to: never inlined
     std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
     std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -53,6 +54,14 @@ bool names_string_h(std::string_view rest)
     return rest.compare(i, 10, "<string.h>") == 0;
 }
 
+// The name between double quotes, as an #include writes it.
+std::string in_quotes(std::string_view name)
+{
+    std::string quoted(1, '"');
+    quoted.append(name).push_back('"');
+    return quoted;
+}
+
 bool is_blank_text(std::string_view text)
 {
     for (char c : text) {
@@ -64,11 +73,20 @@ bool is_blank_text(std::string_view text)
 
 } // namespace
 
-// The headers read for their declarations alone: those read already, and
-// how deep their #include lines are nested.
+// The headers read for their declarations alone: those read already, how
+// deep their #include lines are nested, and the names of those not found,
+// each of which is reported once.
 struct HeaderReading {
     std::vector<FileIdentity> read;
     int depth = 0;
+    std::vector<std::string> missing;
+};
+
+// A header read for its declarations: where it was found, and the name its
+// #include gave it, which its diagnostics name.
+struct HeaderFile {
+    std::string directory;
+    std::string name;
 };
 
 class StructureStage::Impl final : public PieceSink {
@@ -76,15 +94,16 @@ public:
     Impl(Context& ctx, std::ostream& out)
         : ctx(ctx), out(out), own_tables(std::make_unique<Tables>()), tables(*own_tables),
           own_headers(std::make_unique<HeaderReading>()), headers(*own_headers), learn_only(false),
-          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
+          file{ctx.input_directory, ctx.file.message_file_name}, reader(ctx.options.convert_enums),
+          rewriter(ctx.options, tables, buffer)
     {
         learn_builtin_library(tables);
     }
     // A stage that reads a header for what it declares into `tables` and
     // writes nothing.
-    Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers)
-        : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), reader(ctx.options.convert_enums),
-          rewriter(ctx.options, tables, buffer)
+    Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers, HeaderFile file)
+        : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), file(std::move(file)),
+          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
     {
     }
 
@@ -134,9 +153,10 @@ private:
     };
     void write_line(std::size_t index, Cursor& cursor);
     void emit(const std::string& line);
-    void note_directive(std::string_view line);
-    void note_directive(std::string_view line, const DirectiveHead& head);
-    void read_header(std::string_view line);
+    void note_directive(std::string_view line, std::size_t held);
+    void note_directive(std::string_view line, const DirectiveHead& head, std::size_t held);
+    std::optional<std::string> read_header(std::string_view line);
+    void warn_at(std::string_view line, std::size_t held, std::string message);
 
     Context& ctx;
     std::ostream& out;
@@ -145,6 +165,8 @@ private:
     std::unique_ptr<HeaderReading> own_headers;
     HeaderReading& headers;
     bool learn_only;                           // a header read for its declarations: nothing is written
+    HeaderFile file;                           // where the file read stands, for the headers it names
+    std::int64_t header_line = 0;              // in a header read for its declarations, the line read last
     Buffer buffer;
     std::vector<Origin> origins;
     std::vector<std::string> names; // file names of the held lines; the last stays
@@ -190,9 +212,9 @@ std::string& StructureStage::Impl::new_held_line()
     if (lex == LexState::Code) {
         // need_of_line read the head of a directive already.
         if (known != nullptr && known->directive)
-            note_directive(line, *known->directive);
+            note_directive(line, *known->directive, index);
         else
-            note_directive(line);
+            note_directive(line, index);
     }
     if (names.empty() || names.back() != ctx.file.message_file_name)
         names.push_back(ctx.file.message_file_name);
@@ -308,7 +330,7 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
             // Only a directive in code has anything to note, and need_of_line
             // saw any such line as one.
             if (need->directive)
-                note_directive(text, *need->directive);
+                note_directive(text, *need->directive, no_position);
             pass(text, *need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
             ctx.erased_parameters.reset();
             emit(text);
@@ -327,22 +349,41 @@ void StructureStage::Impl::finish()
 
 // A directive line: #define and #undef tell the tables which names are
 // macros, and a header named in quotes that is not inlined is read for what
-// it declares.
-void StructureStage::Impl::note_directive(std::string_view line)
+// it declares. `held` is the line's place among the held lines, or
+// no_position when it is written at once.
+void StructureStage::Impl::note_directive(std::string_view line, std::size_t held)
 {
     const std::size_t first = end_of_indentation(line);
     if (first < line.size() && line[first] == '#')
-        note_directive(line, directive_head(line, first));
+        note_directive(line, directive_head(line, first), held);
 }
 
-void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head)
+void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head, std::size_t held)
 {
     rewriter.note_directive(line, head);
-    if (head.kind == DirectiveHead::Kind::Include)
-        read_header(line.substr(head.end));
+    if (head.kind != DirectiveHead::Kind::Include)
+        return;
+    if (const std::optional<std::string> missing = read_header(line.substr(head.end)))
+        warn_at(line, held, "Include file " + in_quotes(*missing) + " not found: its declarations are unknown");
 }
 
-void StructureStage::Impl::read_header(std::string_view rest)
+// A warning about the directive `line`, held or not (see note_directive).
+void StructureStage::Impl::warn_at(std::string_view line, std::size_t held, std::string message)
+{
+    // A header's own warnings are not written with its lines, which are not
+    // written at all.
+    if (learn_only)
+        report_warning_at(ctx, file.name, header_line, std::string(line), message);
+    else if (held != no_position)
+        buffer.warn(held, std::move(message));
+    else
+        report_warning_at(ctx, ctx.file.message_file_name, ctx.file.line_number, std::string(line), message);
+}
+
+// Reads the header that `rest`, what follows "#include", names in quotes,
+// looked for as a compiler looks for it; gives the name of one that is not
+// found, the first time it is named.
+std::optional<std::string> StructureStage::Impl::read_header(std::string_view rest)
 {
     // Inlined files and files opened at once, as for inlining.
     constexpr int max_depth = 64;
@@ -350,28 +391,40 @@ void StructureStage::Impl::read_header(std::string_view rest)
     while (open < rest.size() && is_blank_char(rest[open]))
         ++open;
     if (open == rest.size() || rest[open] != '"' || headers.depth >= max_depth)
-        return;
+        return std::nullopt;
     const std::size_t close = rest.find('"', open + 1);
     if (close == std::string_view::npos)
-        return;
-    InputFile file;
-    if (!open_include_file(file, std::string(rest.substr(open + 1, close - open - 1)), true))
-        return; // a header that is not there is skipped
-    const FileIdentity identity = file.identity();
+        return std::nullopt;
+    const std::string name(rest.substr(open + 1, close - open - 1));
+    std::vector<std::string> directories{file.directory};
+    directories.insert(directories.end(), ctx.options.include_dirs.begin(), ctx.options.include_dirs.end());
+    InputFile found;
+    const std::optional<std::string> path = open_header_file(found, name, directories);
+    if (!path) {
+        if (std::find(headers.missing.begin(), headers.missing.end(), name) != headers.missing.end())
+            return std::nullopt;
+        headers.missing.push_back(name);
+        return name;
+    }
+    const FileIdentity identity = found.identity();
     if (std::find(headers.read.begin(), headers.read.end(), identity) != headers.read.end()
         || std::find(ctx.output_files.begin(), ctx.output_files.end(), identity) != ctx.output_files.end())
-        return;
+        return std::nullopt;
     headers.read.push_back(identity);
     ++headers.depth;
     {
-        LineReader lines(file, include_block_size);
-        Impl header(ctx, out, tables, headers);
+        LineReader lines(found, include_block_size);
+        Impl header(ctx, out, tables, headers,
+                    HeaderFile{std::filesystem::path(*path).parent_path().string(), name});
         std::string line;
-        while (lines.read_line(line))
+        while (lines.read_line(line)) {
+            ++header.header_line;
             header.push(line);
+        }
         header.finish();
     }
     --headers.depth;
+    return std::nullopt;
 }
 
 // Writes one line at once, as the loop of the passes does in classic mode,

@@ -207,12 +207,36 @@ TEST(CallCasts, PrototypesFromAHeaderNotInlined)
                   "void *get(void *p, signed char c, const char *s);\nvoid on(void (*h)(int));\n"
                   "void each(void *(*f)(void *));\n";
     }
+    std::filesystem::create_directories(dir / "sub");
+    std::filesystem::create_directories(dir / "inc");
+    {
+        std::ofstream(dir / "sub" / "b.h") << "#include \"c.h\"\n#include \"gone.h\"\n";
+        std::ofstream(dir / "sub" / "c.h") << "void deep(double d);\n";
+        std::ofstream(dir / "inc" / "cfg.h") << "void conf(unsigned long u);\n";
+    }
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    // The header is read, not written; one that is missing is skipped.
+    // The header is read, not written; one that is missing is named once.
+    expect_strict_warnings({
+        {"#include \"defs.h\"\n#include \"missing.h\"\n#include \"missing.h\"\n"
+         "void g(pt v) { put(1, v, 2.0); put(LIM, v, 1.0f); }",
+         "#include \"defs.h\"\n#include \"missing.h\"\n#include \"missing.h\"\n"
+         "int g( v )\npt v;\n{ put((long)1, v, (float)2.0); put(LIM, v, 1.0f); }",
+         "#include \"missing.h\"\nmain.c:2: WARNING: Include file \"missing.h\" not found: its declarations are unknown\n"},
+        // A header's own headers are looked for beside it first; the
+        // directories of --include-dir come after.
+        {"#include \"sub/b.h\"\n#include \"cfg.h\"\nvoid g(int i) { deep(i); conf(i); }",
+         "#include \"sub/b.h\"\n#include \"cfg.h\"\nint g( i )\nint i;\n{ deep((double)i); conf(i); }",
+         "#include \"gone.h\"\nsub/b.h:2: WARNING: Include file \"gone.h\" not found: its declarations are unknown\n"
+         "#include \"cfg.h\"\nmain.c:2: WARNING: Include file \"cfg.h\" not found: its declarations are unknown\n"},
+    });
+    Options include_dirs;
+    include_dirs.include_dirs = {"elsewhere", (dir / "inc").string()};
     expect_strict({
-        {"#include \"defs.h\"\n#include \"missing.h\"\nvoid g(pt v) { put(1, v, 2.0); put(LIM, v, 1.0f); }",
-         "#include \"defs.h\"\n#include \"missing.h\"\nint g( v )\npt v;\n{ put((long)1, v, (float)2.0); put(LIM, v, 1.0f); }"},
+        {"#include \"cfg.h\"\nvoid g(int i) { conf(i); }",
+         "#include \"cfg.h\"\nint g( i )\nint i;\n{ conf((unsigned long)i); }"},
+    }, include_dirs);
+    expect_strict({
         // Its types are written as translated, and compared so: a function of
         // the file returning void returns int once translated.
         {"#include \"defs.h\"\nstatic void h(int s) { }\nvoid g(int i, long l) { get(i, 1, 0); on(l); on(h); each(0); }",
