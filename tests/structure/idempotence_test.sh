@@ -22,7 +22,7 @@ second_run_changes_nothing() {
     folder=$1
     file=$2
     shift 2
-    rm -rf run && mkdir run && cp "$folder"/* run/ || return 1
+    rm -rf run && mkdir run && cp -R "$folder"/. run/ || return 1
     (
         cd run &&
             "$vorn" "$@" "$file" first.c > /dev/null &&
