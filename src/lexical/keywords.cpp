@@ -302,16 +302,18 @@ std::vector<std::size_t> int_casts(const std::string& line, const std::vector<Re
 }
 
 // Tells the structure stage which of the line's "(int)" were (void) casts:
-// `casts` holds where their "(" stands.
+// `casts` holds where their "(" stands, in order.
 void note_void_casts(Context& ctx, const std::string& line, const std::vector<std::size_t>& casts)
 {
     const std::vector<std::size_t> all = int_casts(line, line_regions(ctx, line));
     VoidCasts notes;
     notes.total = all.size();
+    std::size_t i = 0;
     for (std::size_t at : casts) {
-        const auto it = std::find(all.begin(), all.end(), at);
-        if (it != all.end())
-            notes.ordinals.push_back(static_cast<std::size_t>(it - all.begin()));
+        while (i < all.size() && all[i] < at)
+            ++i;
+        if (i < all.size() && all[i] == at)
+            notes.ordinals.push_back(i);
     }
     ctx.void_casts = std::move(notes);
 }

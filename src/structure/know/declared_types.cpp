@@ -2,9 +2,10 @@
 // declarator, with the parameter lists the line passes emptied put back
 // ("int f(long a);" arrives as "int f();"). When a name is looked at, its
 // text is read again: the base type from the specifiers' type words, tag or
-// typedef name (names it does not know are macros when they are known as
-// macros, else the last of them is taken for a typedef name of an unread
-// header, "size_t n"), then the declarator's steps; a parameter list makes a
+// typedef name (a macro whose body is a type name stands for that type,
+// spelt by the macro's name: "#define off64 long", "off64 len"; another
+// name it does not know is taken for a typedef name of an unread header,
+// "size_t n"), then the declarator's steps; a parameter list makes a
 // prototype, except "()". A K&R definition is kept with "()".
 #include "structure/know/declared_types.h"
 

@@ -134,7 +134,7 @@ struct Aggregate {
 // What an object-like macro's body is among the specifiers of a
 // declaration: "#define off64 long" makes "off64 len" a long named len.
 enum class MacroKind : unsigned char {
-    Unread,
+    Unread, // not read yet
     None,  // no type: an empty body, qualifiers, attributes, a number
     Known, // a type name with a type word, a tag or a known typedef name: "long", "struct pos *"
     Name,  // one name this stage knows nothing of, perhaps a typedef of an unread header: "off64_t"

@@ -68,6 +68,8 @@ struct VoidCast {
     std::size_t line = 0;
     std::size_t ordinal = 0;
     std::size_t total = 0;
+    bool resolved = false;          // `token` has been looked for
+    std::size_t token = 0;          // the held token of its "(", or no_position (see code.h) when it is left
 };
 
 struct Buffer {

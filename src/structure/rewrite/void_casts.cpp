@@ -42,24 +42,55 @@ std::vector<std::size_t> int_casts_on_line(const Buffer& buffer, const std::vect
     return found;
 }
 
+// Finds, once for each held line, the token of each cast noted on it
+// among the held tokens: no_position for all of them when the line holds
+// another number of "(int)" than the keyword pass counted.
+void resolve_line(Buffer& buffer, std::vector<VoidCast>::iterator from, std::vector<VoidCast>::iterator to)
+{
+    const std::vector<std::size_t> casts = int_casts_on_line(buffer, buffer.tokens, from->line);
+    for (auto v = from; v != to; ++v) {
+        v->resolved = true;
+        v->token = casts.size() == v->total && v->ordinal < casts.size() ? casts[v->ordinal] : no_position;
+    }
+}
+
 // The tokens (indices into the code's vector of all tokens) at which the
-// (void) casts noted for the construct's lines begin.
+// (void) casts noted for the construct's lines begin, in order: the notes
+// are in line order, and those of a line in the order of its casts. For a
+// piece, the tokens are the held ones, found once for a line however many
+// pieces it holds; a #define body's are its own, read for it alone.
 std::vector<std::size_t> void_casts_of(const Construct& c, Range range)
 {
     std::vector<std::size_t> marked;
     const std::size_t first_line = c.code.token(range.first).line;
     const std::size_t last_line = c.code.token(range.end - 1).line;
-    std::size_t line = no_position;
-    std::vector<std::size_t> casts;
-    for (const VoidCast& v : c.buffer.void_casts) {
-        if (v.line < first_line || v.line > last_line)
+    std::vector<VoidCast>& notes = c.buffer.void_casts;
+    const auto by_line = [](const VoidCast& v, std::size_t line) { return v.line < line; };
+    const auto line_before = [](std::size_t line, const VoidCast& v) { return line < v.line; };
+    const bool held = &c.code.all_tokens() == &c.buffer.tokens;
+    const std::size_t first_token = c.code.all_index(range.first);
+    const std::size_t last_token = c.code.all_index(range.end - 1);
+    for (auto at = std::lower_bound(notes.begin(), notes.end(), first_line, by_line);
+         at != notes.end() && at->line <= last_line;) {
+        const auto line_end = std::upper_bound(at, notes.end(), at->line, line_before);
+        if (!held) {
+            const std::vector<std::size_t> casts = int_casts_on_line(c.buffer, c.code.all_tokens(), at->line);
+            for (auto v = at; v != line_end; ++v) {
+                if (casts.size() == v->total && v->ordinal < casts.size())
+                    marked.push_back(casts[v->ordinal]);
+            }
+            at = line_end;
             continue;
-        if (v.line != line) {
-            line = v.line;
-            casts = int_casts_on_line(c.buffer, c.code.all_tokens(), line);
         }
-        if (casts.size() == v.total && v.ordinal < casts.size())
-            marked.push_back(casts[v.ordinal]);
+        if (!at->resolved)
+            resolve_line(c.buffer, at, line_end);
+        if (at->token != no_position) {
+            const auto by_token = [](const VoidCast& v, std::size_t token) { return v.token < token; };
+            for (auto v = std::lower_bound(at, line_end, first_token, by_token);
+                 v != line_end && v->token <= last_token; ++v)
+                marked.push_back(v->token);
+        }
+        at = line_end;
     }
     return marked;
 }
@@ -78,7 +109,7 @@ std::size_t expression_statement_at(const Code& code, std::size_t pos, std::size
         if (code.is(pos, "case")) {
             int open_questions = 0;
             std::size_t colon = pos + 1;
-            for (; colon < end; ++colon) {
+            for (; colon < end && !code.is_punctuator(colon, ';'); ++colon) {
                 if (code.is_punctuator(colon, '?'))
                     ++open_questions;
                 else if (code.is_punctuator(colon, ':') && open_questions-- == 0)
@@ -205,11 +236,18 @@ void remove_void_casts(const Construct& c, Range range, const NameLookup& names,
             statements.push_back(expression_statement_at(code, pos + 1, range.end));
         }
     }
-    for (std::size_t pos = range.first; pos + 2 < range.end; ++pos) {
-        if (!code.is_punctuator(pos, '(')
-            || std::find(marked.begin(), marked.end(), code.all_index(pos)) == marked.end())
+    // Both lists in order, as the positions are: one sweep over each.
+    std::sort(statements.begin(), statements.end());
+    std::size_t next_mark = 0;
+    std::size_t next_statement = 0;
+    for (std::size_t pos = range.first; pos + 2 < range.end && next_mark < marked.size(); ++pos) {
+        while (next_mark < marked.size() && marked[next_mark] < code.all_index(pos))
+            ++next_mark;
+        if (next_mark == marked.size() || marked[next_mark] != code.all_index(pos))
             continue;
-        const bool begins_statement = std::find(statements.begin(), statements.end(), pos) != statements.end();
+        while (next_statement < statements.size() && statements[next_statement] < pos)
+            ++next_statement;
+        const bool begins_statement = next_statement < statements.size() && statements[next_statement] == pos;
         if (begins_statement || is_no_number(c, pos + 3, operand_end(code, pos + 3, range.end), names))
             remove_cast(c, pos);
         pos += 2;
