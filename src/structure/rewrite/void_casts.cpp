@@ -42,15 +42,26 @@ std::vector<std::size_t> int_casts_on_line(const Buffer& buffer, const std::vect
     return found;
 }
 
+// The casts of one line among `casts`, the "(int)" the line holds now;
+// none, with a warning, when a later pass changed their number.
+bool line_in_step(Buffer& buffer, const VoidCast& note, const std::vector<std::size_t>& casts)
+{
+    if (casts.size() == note.total)
+        return true;
+    buffer.warn(note.line, "(void) cast on a line changed since left as (int)");
+    return false;
+}
+
 // Finds, once for each held line, the token of each cast noted on it
 // among the held tokens: no_position for all of them when the line holds
 // another number of "(int)" than the keyword pass counted.
 void resolve_line(Buffer& buffer, std::vector<VoidCast>::iterator from, std::vector<VoidCast>::iterator to)
 {
     const std::vector<std::size_t> casts = int_casts_on_line(buffer, buffer.tokens, from->line);
+    const bool in_step = line_in_step(buffer, *from, casts);
     for (auto v = from; v != to; ++v) {
         v->resolved = true;
-        v->token = casts.size() == v->total && v->ordinal < casts.size() ? casts[v->ordinal] : no_position;
+        v->token = in_step && v->ordinal < casts.size() ? casts[v->ordinal] : no_position;
     }
 }
 
@@ -75,8 +86,9 @@ std::vector<std::size_t> void_casts_of(const Construct& c, Range range)
         const auto line_end = std::upper_bound(at, notes.end(), at->line, line_before);
         if (!held) {
             const std::vector<std::size_t> casts = int_casts_on_line(c.buffer, c.code.all_tokens(), at->line);
-            for (auto v = at; v != line_end; ++v) {
-                if (casts.size() == v->total && v->ordinal < casts.size())
+            const bool in_step = line_in_step(c.buffer, *at, casts);
+            for (auto v = at; v != line_end && in_step; ++v) {
+                if (v->ordinal < casts.size())
                     marked.push_back(casts[v->ordinal]);
             }
             at = line_end;

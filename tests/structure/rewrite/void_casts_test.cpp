@@ -42,6 +42,16 @@ TEST(VoidCasts, ElsewhereOnlyOneOfAStructUnionOrVoid)
     });
 }
 
+TEST(VoidCasts, OneOnALineALaterPassChangedIsLeftWithAWarning)
+{
+    // Deleting volatile makes another "(int)": which is which is no longer known.
+    test::expect_strict_warnings({
+        {"int g(int x) {\n    (void)x; x = (volatile int)x;\n}",
+         "int g( x )\nint x;\n{\n    (int)x; x = (int)x;\n}",
+         "    (int)x; x = (int)x;\nmain.c:2: WARNING: (void) cast on a line changed since left as (int)\n"},
+    });
+}
+
 TEST(VoidCasts, ClassicModeAndKeptVoidsLeaveThem)
 {
     const std::string input = decls + "int g(void) {\n    (void)pop();\n}\n";
