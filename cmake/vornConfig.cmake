@@ -43,7 +43,7 @@ unset(_vorn_help)
 unset(_vorn_help_status)
 
 # vorn_translate(<out_var> SOURCES <file>... [OPTIONS <option>...]
-#                [OUTPUT_DIR <dir>])
+#                [OUTPUT_DIR <dir>] [TARGET <target>])
 #
 # Adds one custom command per source that translates it with vorn and the
 # OPTIONS (-e, -i, -il, -t, -v). The translation of dir/name.c is
@@ -55,11 +55,14 @@ unset(_vorn_help_status)
 # made.
 #
 # Each command runs in the directory of its source, so that quoted #include
-# names are found there as they are by the C compiler. With -i or -il, and a
+# names are found there as they are by the C compiler. With TARGET, the
+# include directories of that target (those its compiler gets with -I) are
+# passed as --include-dir, where strict mode looks for the quoted headers
+# whose declarations it reads. With -i or -il, and a
 # vorn that writes dependency files, the build learns which files were
 # inlined and redoes the translation when one of them changes.
 function(vorn_translate out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIR" "SOURCES;OPTIONS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT_DIR;TARGET" "SOURCES;OPTIONS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "vorn_translate: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -84,6 +87,14 @@ function(vorn_translate out_var)
   endif()
   file(MAKE_DIRECTORY ${output_dir})
 
+  # One --include-dir=DIR word for each include directory of the target, as
+  # the build generates them; none when it has none.
+  set(include_arguments "")
+  if(DEFINED arg_TARGET)
+    set(dirs "$<TARGET_PROPERTY:${arg_TARGET},INCLUDE_DIRECTORIES>")
+    set(include_arguments "$<$<BOOL:${dirs}>:--include-dir=$<JOIN:${dirs},$<SEMICOLON>--include-dir=>>")
+  endif()
+
   set(outputs "")
   foreach(source IN LISTS arg_SOURCES)
     cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
@@ -107,9 +118,10 @@ function(vorn_translate out_var)
                   -DBASE_DIR=${input_dir} -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/vorn_depfile.cmake
           BYPRODUCTS ${output}.vorn.d
           DEPFILE ${output}.d)
-      set(vorn_command $<TARGET_FILE:vorn::vorn> ${arg_OPTIONS} --depfile ${output}.vorn.d ${input} ${output})
+      set(vorn_command $<TARGET_FILE:vorn::vorn> ${arg_OPTIONS} ${include_arguments}
+                       --depfile ${output}.vorn.d ${input} ${output})
     else()
-      set(vorn_command $<TARGET_FILE:vorn::vorn> ${arg_OPTIONS} ${input} ${output})
+      set(vorn_command $<TARGET_FILE:vorn::vorn> ${arg_OPTIONS} ${include_arguments} ${input} ${output})
     endif()
 
     add_custom_command(
@@ -119,6 +131,7 @@ function(vorn_translate out_var)
       DEPENDS ${input} $<TARGET_FILE:vorn::vorn>
       WORKING_DIRECTORY ${input_dir}
       COMMENT "Translating ${source} into K&R C"
+      COMMAND_EXPAND_LISTS
       VERBATIM)
   endforeach()
   set(${out_var} ${outputs} PARENT_SCOPE)

@@ -61,6 +61,10 @@ void print_long_options(std::ostream& console)
                "  --depfile FILE  After a successful run, write to FILE a make rule naming\n"
                "                  the output (- for standard output), the input and the\n"
                "                  files inlined\n"
+               "  --include-dir DIR\n"
+               "                  With --strict, look in DIR too for the \"quoted\" headers\n"
+               "                  whose declarations are read, after the directory of the\n"
+               "                  file that names them; may be given more than once\n"
                "  --help          Print this text\n"
                "  --version       Print the version\n";
 }
@@ -299,13 +303,28 @@ bool asks_for_information(const std::vector<std::string>& args)
 // Sets the long option that args[i] names and gives the count of words it
 // takes, its file name included, or 0 for a word that is no long option.
 // Long options are whole words, matched as written. The word after
-// --depfile is its file name, whatever it looks like; a missing or empty
-// name clears `complete`.
+// --depfile or --include-dir is its name, whatever it looks like; a missing
+// or empty name clears `complete`.
 std::size_t apply_long_option(const std::vector<std::string>& args, std::size_t i, Options& options,
                               bool& complete)
 {
     constexpr std::string_view depfile_equals = "--depfile=";
+    constexpr std::string_view include_dir_equals = "--include-dir=";
     const std::string& word = args[i];
+    if (word == "--include-dir") {
+        const bool named = i + 1 < args.size() && !args[i + 1].empty();
+        if (named)
+            options.include_dirs.push_back(args[i + 1]);
+        complete = complete && named;
+        return i + 1 < args.size() ? 2 : 1;
+    }
+    if (word.starts_with(include_dir_equals)) {
+        const std::string dir = word.substr(include_dir_equals.size());
+        if (!dir.empty())
+            options.include_dirs.push_back(dir);
+        complete = complete && !dir.empty();
+        return 1;
+    }
     if (word == "--strict") {
         options.strict = true;
         return 1;
@@ -461,6 +480,7 @@ int run(std::vector<std::string> args, const Console& console)
         return 1;
     }
     ctx.file.message_file_name = base_name(in_name);
+    ctx.input_directory = std::filesystem::path(in_name).parent_path().string();
     if (console.out_file)
         ctx.output_files.push_back(*console.out_file);
     LineReader reader(in);

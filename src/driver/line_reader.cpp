@@ -194,10 +194,11 @@ bool LineReader::read_line(std::string& line)
     }
 }
 
-std::optional<std::string> open_include_file(InputFile& file, const std::string& name, bool quoted)
+namespace {
+
+// Opens `name` in the first directory of INCLUDE that holds it.
+std::optional<std::string> open_in_include_path(InputFile& file, const std::string& name)
 {
-    if (quoted && file.open(name))
-        return name;
     const char* value = std::getenv("INCLUDE");
     if (value == nullptr)
         return std::nullopt;
@@ -213,6 +214,28 @@ std::optional<std::string> open_include_file(InputFile& file, const std::string&
             return std::nullopt;
         start = semicolon + 1;
     }
+}
+
+} // namespace
+
+std::optional<std::string> open_include_file(InputFile& file, const std::string& name, bool quoted)
+{
+    if (quoted && file.open(name))
+        return name;
+    return open_in_include_path(file, name);
+}
+
+std::optional<std::string> open_header_file(InputFile& file, const std::string& name,
+                                            const std::vector<std::string>& directories)
+{
+    if (!name.empty() && name.front() == '/')
+        return file.open(name) ? std::optional<std::string>(name) : std::nullopt;
+    for (const std::string& dir : directories) {
+        std::string path = dir.empty() ? name : dir + (dir.back() == '/' ? "" : "/") + name;
+        if (file.open(path))
+            return path;
+    }
+    return open_in_include_path(file, name);
 }
 
 std::optional<FileIdentity> identity_of_path(const std::string& path)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/translator.h"
 
@@ -111,6 +112,14 @@ private:
 // separated by ';', an empty one trying "/name"); a <name> only in INCLUDE.
 // Gives the path that opened, or nothing.
 std::optional<std::string> open_include_file(InputFile& file, const std::string& name, bool quoted);
+
+// Opens the file a "quoted" #include names as a C compiler looks for it:
+// in each of `directories` in turn ("" is the working directory; the first
+// is that of the file holding the #include), then in each directory of
+// INCLUDE; a name that begins with '/' only as written. Gives the path
+// that opened, or nothing.
+std::optional<std::string> open_header_file(InputFile& file, const std::string& name,
+                                            const std::vector<std::string>& directories);
 
 // The identity of the file that `path` names, links followed, or nothing
 // when it cannot be examined.

@@ -35,6 +35,8 @@ struct Options {
     std::optional<std::string> depfile_name; // --depfile names it: where the make rule goes
     bool strict = false;             // --strict sets: prototypes in any layout, and what else K&R C lacks
     bool line_markers = false;       // --line-markers sets: #line lines where the output's lines stop matching
+    std::vector<std::string> include_dirs; // --include-dir adds: where strict mode looks for the "quoted"
+                                           // headers it reads, after the directory of the file naming them
 };
 
 // Where the lexical scanner stands at the boundary between two lines.
@@ -126,6 +128,16 @@ struct ErasedParameters {
     std::string text;       // what stood between the parentheses
 };
 
+// In strict mode, the (void) casts convert_keywords made (int) on the line
+// it has just converted, for the structure stage, which removes those whose
+// value is no number: each as the ordinal of its "(int)" among those that
+// stand in the line's code, with the count of them all, by which the stage
+// tells that the line is still as the keyword pass left it.
+struct VoidCasts {
+    std::vector<std::size_t> ordinals;
+    std::size_t total = 0;
+};
+
 struct Context {
     explicit Context(std::ostream& messages_stream) : messages(messages_stream) {}
 
@@ -145,6 +157,8 @@ struct Context {
                                        // that neither buffer is allocated again
     bool gate_passes = true;           // a pass skips a line that lacks its trigger, and the structure stage
                                        // passes a line that needs nothing without its tokens (off: both look anyway)
+    std::string input_directory;       // the directory of the input file ("" for the working one),
+                                       // where strict mode looks first for the headers it names in quotes
     std::vector<FileIdentity> output_files; // files this run writes to: never inlined
     std::vector<std::string> inlined_files; // names of the files inlined, as opened, in the order first read
     std::unordered_set<std::string> inlined_file_set; // the same names, to keep each in the list once
@@ -154,6 +168,7 @@ struct Context {
                                             // deleting this text ("" or the "auto " it replaced); the
                                             // structure stage takes it with the line and may undo the edit
     std::optional<ErasedParameters> erased_parameters; // strict mode: set by the header pass, taken by the stage
+    std::optional<VoidCasts> void_casts;               // strict mode: set by the keyword pass, taken by the stage
 };
 
 // The line number and file name a compiler gives the current line, as

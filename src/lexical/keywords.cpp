@@ -6,8 +6,9 @@
 //     static const void *copy(void);     becomes     static int *copy();
 // Words inside string literals and character constants are data and stay;
 // an enum inside a comment stays too, the other keywords there are converted.
-// A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd);
-// a (void) right after a name is always a list: f(void) NORETURN gives f() NORETURN.
+// A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd)
+// (strict mode tells its structure stage where, see VoidCasts); a (void)
+// right after a name is always a list: f(void) NORETURN gives f() NORETURN.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -278,6 +279,45 @@ bool is_void_pointer(std::string_view line, std::size_t pos)
     return after < line.size() && line[after] == '*';
 }
 
+// Where each "(int)" in the code of `line` begins: "(", blanks, the word
+// int, blanks, ")".
+std::vector<std::size_t> int_casts(const std::string& line, const std::vector<Region>& regions)
+{
+    std::vector<std::size_t> found;
+    for (std::size_t open = line.find('('); open != std::string::npos; open = line.find('(', open + 1)) {
+        if (regions[open] != Region::Code)
+            continue;
+        std::size_t pos = open + 1;
+        while (pos < line.size() && is_white(line[pos]))
+            ++pos;
+        if (line.compare(pos, 3, "int") != 0 || !is_whole_word(line, pos, 3))
+            continue;
+        pos += 3;
+        while (pos < line.size() && is_white(line[pos]))
+            ++pos;
+        if (pos < line.size() && line[pos] == ')')
+            found.push_back(open);
+    }
+    return found;
+}
+
+// Tells the structure stage which of the line's "(int)" were (void) casts:
+// `casts` holds where their "(" stands, in order.
+void note_void_casts(Context& ctx, const std::string& line, const std::vector<std::size_t>& casts)
+{
+    const std::vector<std::size_t> all = int_casts(line, line_regions(ctx, line));
+    VoidCasts notes;
+    notes.total = all.size();
+    std::size_t i = 0;
+    for (std::size_t at : casts) {
+        while (i < all.size() && all[i] < at)
+            ++i;
+        if (i < all.size() && all[i] == at)
+            notes.ordinals.push_back(i);
+    }
+    ctx.void_casts = std::move(notes);
+}
+
 // A parameter list (void) loses the word; every other void becomes int when
 // convert_voids is set. The white space around the word stays. In strict
 // mode "void *" becomes "char *", K&R C's generic pointer, -v or not: an
@@ -287,6 +327,7 @@ void convert_void(Context& ctx, std::string& line)
     if (!has_trigger(ctx, line, Trigger::Void))
         return;
     const std::vector<Region>& regions = line_regions(ctx, line);
+    std::vector<std::size_t> casts; // strict mode: where each (void) cast made (int) begins in the new line
     rewrite_words(
         ctx, line, "void", [&](std::size_t pos) { return !is_literal(regions[pos]); },
         [&](std::size_t pos, std::string& result) -> std::optional<Replaced> {
@@ -298,10 +339,17 @@ void convert_void(Context& ctx, std::string& line)
             }
             if (!remove && !ctx.options.convert_voids)
                 return std::nullopt;
-            if (!remove)
+            if (!remove) {
+                // Only blanks stand between the "(" and the word, which
+                // `result` holds up to the word.
+                if (parens && ctx.options.strict && regions[pos] == Region::Code)
+                    casts.push_back(result.size() - (pos - parens->open));
                 result += "int";
+            }
             return Replaced{pos + 4, pos + 4};
         });
+    if (!casts.empty())
+        note_void_casts(ctx, line, casts);
 }
 
 // Hands every enumeration in code to convert_enumeration, which says what

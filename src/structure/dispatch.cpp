@@ -150,6 +150,9 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     }
     if (t.va_start || varargs.holding())
         varargs.calls(c, content);
+    if (!buffer.void_casts.empty())
+        remove_void_casts(c, content, NameLookup(tables, &reader, nullptr),
+                          piece.scope == Scope::Block && piece.lead == Lead::Fresh);
     if (t.declares || t.calls || t.enumeration)
         types_and_casts(c, piece, reader, t.enumeration, t.declares, t.calls);
     if (piece.end == '{' && piece.opens == BraceKind::Body)
@@ -295,14 +298,16 @@ void Rewriter::directive(std::size_t first, std::size_t last)
 
 // The calls of a #define body get their casts as a body's do, its
 // parameters taken as of unknown type; a body that pastes or quotes its
-// parameters ("#x", "a##b") is left as it is.
+// parameters ("#x", "a##b") is left as it is. Its (void) casts go as a
+// body's do.
 void Rewriter::define_casts(const Construct& c, std::size_t first)
 {
     const Code& code = c.code;
-    for (std::size_t pos = 0; pos < code.size(); ++pos) {
-        if (code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##"))
-            return;
-    }
+    bool pastes = false;
+    for (std::size_t pos = 0; pos < code.size() && !pastes; ++pos)
+        pastes = code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##");
+    if (pastes && buffer.void_casts.empty())
+        return;
     std::vector<std::string_view> parameters;
     const std::string_view head = buffer.lines[buffer.tokens[first].line];
     std::size_t pos = skip_blanks(head, skip_blanks(head, 0) + 1) + 6; // past "define"
@@ -325,7 +330,10 @@ void Rewriter::define_casts(const Construct& c, std::size_t first)
         parameters.push_back("__VA_ARGS__");
     }
     const NameLookup names(tables, nullptr, &parameters);
-    cast_call_arguments(c, Range{0, code.size()}, names, &parameters);
+    if (!buffer.void_casts.empty())
+        remove_void_casts(c, Range{0, code.size()}, names, false);
+    if (!pastes)
+        cast_call_arguments(c, Range{0, code.size()}, names, &parameters);
 }
 
 // The code tokens of a #define's body, over all its lines: false when the

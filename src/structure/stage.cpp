@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -59,6 +60,14 @@ bool names_string_h(std::string_view rest)
     return rest.compare(i, 10, "<string.h>") == 0;
 }
 
+// The name between double quotes, as an #include writes it.
+std::string in_quotes(std::string_view name)
+{
+    std::string quoted(1, '"');
+    quoted.append(name).push_back('"');
+    return quoted;
+}
+
 bool is_blank_text(std::string_view text)
 {
     for (char c : text) {
@@ -70,11 +79,20 @@ bool is_blank_text(std::string_view text)
 
 } // namespace
 
-// The headers read for their declarations alone: those read already, and
-// how deep their #include lines are nested.
+// The headers read for their declarations alone: those read already, how
+// deep their #include lines are nested, and the names of those not found,
+// each of which is reported once.
 struct HeaderReading {
     std::vector<FileIdentity> read;
     int depth = 0;
+    std::vector<std::string> missing;
+};
+
+// A header read for its declarations: where it was found, and the name its
+// #include gave it, which its diagnostics name.
+struct HeaderFile {
+    std::string directory;
+    std::string name;
 };
 
 class StructureStage::Impl final : public PieceSink {
@@ -82,15 +100,16 @@ public:
     Impl(Context& ctx, std::ostream& out)
         : ctx(ctx), out(out), own_tables(std::make_unique<Tables>()), tables(*own_tables),
           own_headers(std::make_unique<HeaderReading>()), headers(*own_headers), learn_only(false),
-          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
+          file{ctx.input_directory, ctx.file.message_file_name}, reader(ctx.options.convert_enums),
+          rewriter(ctx.options, tables, buffer)
     {
         learn_builtin_library(tables);
     }
     // A stage that reads a header for what it declares into `tables` and
     // writes nothing.
-    Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers)
-        : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), reader(ctx.options.convert_enums),
-          rewriter(ctx.options, tables, buffer)
+    Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers, HeaderFile file)
+        : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), file(std::move(file)),
+          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
     {
     }
 
@@ -127,8 +146,8 @@ private:
     };
     std::string& new_held_line();
     void hold(const LineNeed* known);
-    LineNeed need_of_line(std::string_view line, bool made_static);
-    LineNeed classify_line(std::string_view line, bool made_static);
+    LineNeed need_of_line(std::string_view line, bool marked);
+    LineNeed classify_line(std::string_view line, bool marked);
     void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
     void directives(std::size_t from);
     void cut();
@@ -142,9 +161,10 @@ private:
     void emit(const std::string& line);
     Origin origin_here();
     void mark(const Origin& origin, std::int64_t lines_before);
-    void note_directive(std::string_view line);
-    void note_directive(std::string_view line, const DirectiveHead& head);
-    void read_header(std::string_view line);
+    void note_directive(std::string_view line, std::size_t held);
+    void note_directive(std::string_view line, const DirectiveHead& head, std::size_t held);
+    std::optional<std::string> read_header(std::string_view line);
+    void warn_at(std::string_view line, std::size_t held, std::string message);
 
     Context& ctx;
     std::ostream& out;
@@ -153,6 +173,8 @@ private:
     std::unique_ptr<HeaderReading> own_headers;
     HeaderReading& headers;
     bool learn_only;                           // a header read for its declarations: nothing is written
+    HeaderFile file;                           // where the file read stands, for the headers it names
+    std::int64_t header_line = 0;              // in a header read for its declarations, the line read last
     Buffer buffer;
     std::vector<Origin> origins;
     std::vector<std::string> names; // file names of the held lines; the last stays
@@ -191,6 +213,7 @@ std::string& StructureStage::Impl::new_held_line()
 {
     const std::string& line = buffer.lines.back();
     std::optional<std::string> made_static = std::exchange(ctx.made_static, std::nullopt);
+    const std::optional<VoidCasts> void_casts = std::exchange(ctx.void_casts, std::nullopt);
     const std::size_t index = buffer.lines.size() - 1;
     std::optional<ErasedParameters> erased;
     if (!learn_only)
@@ -198,16 +221,20 @@ std::string& StructureStage::Impl::new_held_line()
     if (lex == LexState::Code) {
         // need_of_line read the head of a directive already.
         if (known != nullptr && known->directive)
-            note_directive(line, *known->directive);
+            note_directive(line, *known->directive, index);
         else
-            note_directive(line);
+            note_directive(line, index);
     }
     origins.push_back(origin_here());
     held_bytes += line.size();
     if (made_static)
         buffer.made_static.push_back(MadeStatic{index, std::move(*made_static)});
+    if (void_casts && !learn_only) {
+        for (std::size_t ordinal : void_casts->ordinals)
+            buffer.void_casts.push_back(VoidCast{index, ordinal, void_casts->total});
+    }
 
-    const LineNeed need = known != nullptr ? *known : need_of_line(line, made_static.has_value());
+    const LineNeed need = known != nullptr ? *known : need_of_line(line, made_static.has_value() || void_casts);
     if (need.what == DirectiveNeed::Reader)
         reader.directive(line, index, *this);
     if (need.what != DirectiveNeed::Tokens) {
@@ -232,10 +259,11 @@ std::string& StructureStage::Impl::new_held_line()
 // change nothing, so they are only held or written, and the lexer's state
 // is carried past them. Around a held construct only blank lines are let
 // through: its rewrites need the tokens of all its other lines. So does a
-// line the aggregate pass made static, which the stage may give back.
-StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool made_static)
+// line `marked` by a pass: one the aggregate pass made static, which the
+// stage may give back, or one with a (void) cast the keyword pass made (int).
+StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool marked)
 {
-    LineNeed need = classify_line(line, made_static);
+    LineNeed need = classify_line(line, marked);
     // With the gates off every line takes the tokens, which must give the
     // same translation: the differential tests compare the two.
     if (!ctx.gate_passes)
@@ -243,13 +271,13 @@ StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_vi
     return need;
 }
 
-StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_view line, bool made_static)
+StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_view line, bool marked)
 {
     constexpr LineNeed tokens{DirectiveNeed::Tokens, LexState::Code};
     const std::size_t first = end_of_indentation(line);
     if (first == line.size())
         return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
-    if (reader.piece_held() || rewriter.holds_lines() || made_static)
+    if (reader.piece_held() || rewriter.holds_lines() || marked)
         return tokens;
     if (lex == LexState::InBlockComment) {
         const std::size_t close = find_pair(line, '*', '/', first);
@@ -303,13 +331,13 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
 {
     // With nothing held, a line that needs nothing is written straight away.
     std::optional<LineNeed> need;
-    if (buffer.lines.empty() && tail.empty() && !ctx.made_static) {
+    if (buffer.lines.empty() && tail.empty() && !ctx.made_static && !ctx.void_casts) {
         need = need_of_line(text, false);
         if (need->what == DirectiveNeed::Nothing) {
             // Only a directive in code has anything to note, and need_of_line
             // saw any such line as one.
             if (need->directive)
-                note_directive(text, *need->directive);
+                note_directive(text, *need->directive, no_position);
             if (ctx.line_markers != nullptr && !learn_only)
                 mark(origin_here(), 0);
             pass(text, *need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
@@ -330,22 +358,41 @@ void StructureStage::Impl::finish()
 
 // A directive line: #define and #undef tell the tables which names are
 // macros, and a header named in quotes that is not inlined is read for what
-// it declares.
-void StructureStage::Impl::note_directive(std::string_view line)
+// it declares. `held` is the line's place among the held lines, or
+// no_position when it is written at once.
+void StructureStage::Impl::note_directive(std::string_view line, std::size_t held)
 {
     const std::size_t first = end_of_indentation(line);
     if (first < line.size() && line[first] == '#')
-        note_directive(line, directive_head(line, first));
+        note_directive(line, directive_head(line, first), held);
 }
 
-void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head)
+void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head, std::size_t held)
 {
     rewriter.note_directive(line, head);
-    if (head.kind == DirectiveHead::Kind::Include)
-        read_header(line.substr(head.end));
+    if (head.kind != DirectiveHead::Kind::Include)
+        return;
+    if (const std::optional<std::string> missing = read_header(line.substr(head.end)))
+        warn_at(line, held, "Include file " + in_quotes(*missing) + " not found: its declarations are unknown");
 }
 
-void StructureStage::Impl::read_header(std::string_view rest)
+// A warning about the directive `line`, held or not (see note_directive).
+void StructureStage::Impl::warn_at(std::string_view line, std::size_t held, std::string message)
+{
+    // A header's own warnings are not written with its lines, which are not
+    // written at all.
+    if (learn_only)
+        report_warning_at(ctx, file.name, header_line, std::string(line), message);
+    else if (held != no_position)
+        buffer.warn(held, std::move(message));
+    else
+        report_warning_at(ctx, ctx.file.message_file_name, ctx.file.line_number, std::string(line), message);
+}
+
+// Reads the header that `rest`, what follows "#include", names in quotes,
+// looked for as a compiler looks for it; gives the name of one that is not
+// found, the first time it is named.
+std::optional<std::string> StructureStage::Impl::read_header(std::string_view rest)
 {
     // Inlined files and files opened at once, as for inlining.
     constexpr int max_depth = 64;
@@ -353,28 +400,40 @@ void StructureStage::Impl::read_header(std::string_view rest)
     while (open < rest.size() && is_blank_char(rest[open]))
         ++open;
     if (open == rest.size() || rest[open] != '"' || headers.depth >= max_depth)
-        return;
+        return std::nullopt;
     const std::size_t close = rest.find('"', open + 1);
     if (close == std::string_view::npos)
-        return;
-    InputFile file;
-    if (!open_include_file(file, std::string(rest.substr(open + 1, close - open - 1)), true))
-        return; // a header that is not there is skipped
-    const FileIdentity identity = file.identity();
+        return std::nullopt;
+    const std::string name(rest.substr(open + 1, close - open - 1));
+    std::vector<std::string> directories{file.directory};
+    directories.insert(directories.end(), ctx.options.include_dirs.begin(), ctx.options.include_dirs.end());
+    InputFile found;
+    const std::optional<std::string> path = open_header_file(found, name, directories);
+    if (!path) {
+        if (std::find(headers.missing.begin(), headers.missing.end(), name) != headers.missing.end())
+            return std::nullopt;
+        headers.missing.push_back(name);
+        return name;
+    }
+    const FileIdentity identity = found.identity();
     if (std::find(headers.read.begin(), headers.read.end(), identity) != headers.read.end()
         || std::find(ctx.output_files.begin(), ctx.output_files.end(), identity) != ctx.output_files.end())
-        return;
+        return std::nullopt;
     headers.read.push_back(identity);
     ++headers.depth;
     {
-        LineReader lines(file, include_block_size);
-        Impl header(ctx, out, tables, headers);
+        LineReader lines(found, include_block_size);
+        Impl header(ctx, out, tables, headers,
+                    HeaderFile{std::filesystem::path(*path).parent_path().string(), name});
         std::string line;
-        while (lines.read_line(line))
+        while (lines.read_line(line)) {
+            ++header.header_line;
             header.push(line);
+        }
         header.finish();
     }
     --headers.depth;
+    return std::nullopt;
 }
 
 // Writes one line at once, as the loop of the passes does in classic mode,
@@ -485,6 +544,7 @@ void StructureStage::Impl::flush()
     buffer.made_static.clear();
     ++buffer.flushes;
     buffer.erased.clear();
+    buffer.void_casts.clear();
     origins.clear();
     if (names.size() > 1) {
         names.front().swap(names.back());

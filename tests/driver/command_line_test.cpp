@@ -102,6 +102,34 @@ TEST(CommandLine, ParseLongOptions)
     }
 }
 
+TEST(CommandLine, ParseIncludeDirs)
+{
+    struct Row {
+        std::vector<std::string> words;
+        std::vector<std::string> files;
+        std::vector<std::string> dirs;
+        bool complete;
+    };
+    const std::vector<Row> rows = {
+        {{"--include-dir", "inc", "in.c"}, {"in.c"}, {"inc"}, true},
+        {{"--include-dir=inc", "in.c", "--include-dir", "-e", "--include-dir=../a b"}, {"in.c"},
+         {"inc", "-e", "../a b"}, true}, // in order, each its directory whatever it looks like
+        {{"in.c", "--include-dir"}, {"in.c"}, {}, false},
+        {{"--include-dir", "", "in.c"}, {"in.c"}, {}, false},
+        {{"--include-dir=", "in.c"}, {"in.c"}, {}, false},
+        {{"--include-dirs", "x", "in.c"}, {"--include-dirs", "x", "in.c"}, {}, true},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = {"vorn"};
+        args.insert(args.end(), row.words.begin(), row.words.end());
+        SCOPED_TRACE(testing::PrintToString(args));
+        Options options;
+        EXPECT_EQ(parse_options(args, options), row.complete);
+        EXPECT_EQ(std::vector<std::string>(args.begin() + 1, args.end()), row.files);
+        EXPECT_EQ(options.include_dirs, row.dirs);
+    }
+}
+
 TEST(CommandLine, BaseName)
 {
     EXPECT_EQ(base_name("C:\\SRC\\MAIN.C"), "MAIN.C");

@@ -7,7 +7,8 @@
 # - vorn_translate gives the absolute paths of the translations in the order
 #   of SOURCES, each named after its source, in OUTPUT_DIR when given;
 # - each translation is what vorn writes for that source, with quoted
-#   includes found beside it, also from a subdirectory;
+#   includes found beside it, also from a subdirectory, and in the include
+#   directories of the TARGET named;
 # - a second build does nothing; after an edit only that source is redone,
 #   and so is each translation whose inlined header was edited (vorn must
 #   write dependency files);
@@ -76,6 +77,9 @@ consumer_build() {
         same_translation "$bin/inlined/gamma_kr.c" "$src" -il -t "$src/gamma.c"
     check "$tag: sub/delta.c translated beside local.h" \
         same_translation "$bin/sub/delta_kr.c" "$src/sub" -il "$src/sub/delta.c"
+    check "$tag: epsilon.c translated with the include directories of its TARGET" \
+        same_translation "$bin/strict/epsilon_kr.c" "$src" --strict --include-dir "$src/inc" "$src/epsilon.c"
+    check "$tag: ... which give the prototype in inc/config.h" grep -q 'seek((long)0)' "$bin/strict/epsilon_kr.c"
 
     check "$tag: a second build" builds "$bin" "$tag-2.log"
     check "$tag: ... translates nothing" sh -c '! grep -q Translating "$1"' sh "$tag-2.log"

@@ -1,8 +1,10 @@
 #!/bin/sh
 # Strict mode leaves nothing that a second run would convert: its output,
 # translated again with the same options, comes back unchanged but for a
-# second header comment. Checked on every case and compat program that is
-# translated with --strict.
+# second header comment. Checked on every case, of every part of the tests,
+# and every compat program that is translated with --strict, what they
+# leave with a warning included. (The tables of the unit tests check the
+# same on each of their rows: see strict.h.)
 #
 #   idempotence_test.sh VORN
 checks_name=idempotence
@@ -20,7 +22,7 @@ second_run_changes_nothing() {
     folder=$1
     file=$2
     shift 2
-    rm -rf run && mkdir run && cp "$folder"/* run/ || return 1
+    rm -rf run && mkdir run && cp -R "$folder"/. run/ || return 1
     (
         cd run &&
             "$vorn" "$@" "$file" first.c > /dev/null &&
@@ -30,10 +32,13 @@ second_run_changes_nothing() {
     )
 }
 
-for case_dir in "$here"/cases/*/; do
+for case_dir in "$here"/../*/cases/*/; do
     grep -qx -- '--strict' "$case_dir/args" 2> /dev/null || continue
+    # Line markers name the lines of the file translated: those of a second
+    # run name the first translation's.
+    grep -qx -- '--line-markers' "$case_dir/args" && continue
     # shellcheck disable=SC2046
-    check "case $(basename "$case_dir")" second_run_changes_nothing "$case_dir" input.c $(options_of "$case_dir/args")
+    check "case $(basename "$(dirname "$(dirname "$case_dir")")")/$(basename "$case_dir")" second_run_changes_nothing "$case_dir" input.c $(options_of "$case_dir/args")
 done
 for args in "$here"/../compat/programs/*.args; do
     grep -qx -- '--strict' "$args" || continue

@@ -13,7 +13,8 @@ namespace vorn::test {
 
 // The strict translation of `input`. Every strict test checks on the way
 // that the stage's short cut changes nothing: the translation must be the
-// same when every line goes through the tokens.
+// same when every line goes through the tokens; and that a second run
+// changes nothing: the translation, translated again, comes back as it is.
 inline TranslateRun strict(std::string_view input, Options options = {})
 {
     options.strict = true;
@@ -25,6 +26,9 @@ inline TranslateRun strict(std::string_view input, Options options = {})
     EXPECT_EQ(t.out.str(), gated.output) << "with every line tokenized";
     EXPECT_EQ(t.messages.str(), gated.messages) << "with every line tokenized";
     EXPECT_EQ(t.ctx.exit_status, gated.exit_status);
+    if (gated.exit_status == 0) {
+        EXPECT_EQ(translate_text(gated.output, options).output, gated.output) << "translated again";
+    }
     return gated;
 }
 

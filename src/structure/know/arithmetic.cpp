@@ -36,7 +36,6 @@ bool is_integer(const Type& t)
         return false;
     switch (t.base) {
     case Base::Char:
-    case Base::SignedChar:
     case Base::UnsignedChar:
     case Base::Short:
     case Base::UnsignedShort:
@@ -64,7 +63,6 @@ std::optional<Type> promoted(const Type& t)
 {
     switch (t.base) {
     case Base::Char:
-    case Base::SignedChar:
     case Base::UnsignedChar:
     case Base::Short:
         return t.steps.empty() ? std::optional<Type>(int_type()) : std::nullopt;

@@ -2,9 +2,10 @@
 // declarator, with the parameter lists the line passes emptied put back
 // ("int f(long a);" arrives as "int f();"). When a name is looked at, its
 // text is read again: the base type from the specifiers' type words, tag or
-// typedef name (names it does not know are macros when they are known as
-// macros, else the last of them is taken for a typedef name of an unread
-// header, "size_t n"), then the declarator's steps; a parameter list makes a
+// typedef name (a macro whose body is a type name stands for that type,
+// spelt by the macro's name: "#define off64 long", "off64 len"; another
+// name it does not know is taken for a typedef name of an unread header,
+// "size_t n"), then the declarator's steps; a parameter list makes a
 // prototype, except "()". A K&R definition is kept with "()".
 #include "structure/know/declared_types.h"
 
@@ -26,6 +27,7 @@ constexpr int max_typedef_chain = 64;
 struct BaseRead {
     Type type;
     bool stated = false; // a type word, a tag or a type name stood there (not implicit int)
+    bool macro = false;  // a macro's name stood there: a name after it is the declared one
 };
 
 Type named_type(Base base, const char* spelling)
@@ -36,12 +38,13 @@ Type named_type(Base base, const char* spelling)
     return t;
 }
 
-// Combines the type words of a base, in the order written.
+// Combines the type words of a base, in the order written. The keyword
+// pass deletes signed, or makes it int when it stands alone, and so does
+// the spelling here: a signed char is a char, as the translation writes it.
 Type arithmetic_type(const std::vector<std::string_view>& words)
 {
     int longs = 0;
     bool is_unsigned = false;
-    bool is_signed = false;
     bool is_char = false;
     bool is_short = false;
     bool is_float = false;
@@ -50,6 +53,8 @@ Type arithmetic_type(const std::vector<std::string_view>& words)
     bool unknown = false;
     Type t;
     for (std::string_view w : words) {
+        if (w == "signed" || w == "__signed__")
+            continue;
         if (!t.spelling.empty())
             t.spelling += ' ';
         t.spelling += w;
@@ -57,8 +62,6 @@ Type arithmetic_type(const std::vector<std::string_view>& words)
             ++longs;
         else if (w == "unsigned")
             is_unsigned = true;
-        else if (w == "signed" || w == "__signed__")
-            is_signed = true;
         else if (w == "char")
             is_char = true;
         else if (w == "short")
@@ -81,13 +84,15 @@ Type arithmetic_type(const std::vector<std::string_view>& words)
     else if (is_double)
         t.base = longs > 0 ? Base::LongDouble : Base::Double;
     else if (is_char)
-        t.base = is_unsigned ? Base::UnsignedChar : is_signed ? Base::SignedChar : Base::Char;
+        t.base = is_unsigned ? Base::UnsignedChar : Base::Char;
     else if (is_short)
         t.base = is_unsigned ? Base::UnsignedShort : Base::Short;
     else if (longs == 1)
         t.base = is_unsigned ? Base::UnsignedLong : Base::Long;
     else
         t.base = is_unsigned ? Base::Unsigned : Base::Int;
+    if (t.spelling.empty())
+        t.spelling = "int"; // signed alone
     return t;
 }
 
@@ -109,6 +114,9 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
     std::string_view tag;
     std::string_view known_typedef;
     std::string_view unknown;
+    std::string_view known_macro; // a macro whose body is a type name: "#define off64 long"
+    std::string_view named_macro; // one whose body is a name not known here: "#define off64 off64_t"
+    bool macro = false;
     for (std::size_t pos = first; pos < end;) {
         if (!code.is_identifier(pos)) {
             if (code.is_punctuator(pos, '(') || code.is_punctuator(pos, '{')) {
@@ -142,10 +150,18 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
                 pos = end;
             continue;
         case Word::Other:
-            if (tables.typedef_names.contains(text) && known_typedef.empty())
+            if (tables.typedef_names.contains(text) && known_typedef.empty()) {
                 known_typedef = text;
-            else if (tables.types.macro(text) == nullptr)
+            } else if (const Macro* m = tables.types.macro(text)) {
+                macro = true;
+                const MacroKind kind = kind_of_macro(tables, *m);
+                if (kind == MacroKind::Known && known_macro.empty())
+                    known_macro = text;
+                else if (kind == MacroKind::Name && named_macro.empty())
+                    named_macro = text;
+            } else {
                 unknown = text;
+            }
             ++pos;
             continue;
         default:
@@ -155,6 +171,14 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
     }
     BaseRead r;
     r.stated = true;
+    r.macro = macro;
+    // A macro for a type is spelt by its name, which the K&R preprocessor
+    // expands; what it stands for is found when the type is resolved. A
+    // name that is no macro outranks one whose body is a name alone.
+    const std::string_view named = !known_typedef.empty() ? known_typedef
+                                   : !known_macro.empty() ? known_macro
+                                   : !unknown.empty()     ? unknown
+                                                          : named_macro;
     if (!type_words.empty()) {
         r.type = arithmetic_type(type_words);
     } else if (tag_word == "enum") {
@@ -165,9 +189,9 @@ BaseRead base_of(const Code& code, const Tables& tables, std::size_t first, std:
         // declared only later ("struct node *next;").
         if (!tag.empty())
             r.type.spelling = std::string(tag_word).append(" ").append(tag);
-    } else if (!known_typedef.empty() || !unknown.empty()) {
+    } else if (!named.empty()) {
         r.type.base = Base::Typedef;
-        r.type.spelling = std::string(known_typedef.empty() ? unknown : known_typedef);
+        r.type.spelling = std::string(named);
     } else {
         r.type = named_type(Base::Int, "int"); // implicit int
         r.stated = false;
@@ -243,8 +267,9 @@ std::shared_ptr<const Prototype> Reading::prototype_of(const Code& code, const P
         }
         const Declarator& dr = d.declarators.front();
         BaseRead base = base_of(code, tables, d.first, d.specifiers_end);
-        if (!base.stated && dr.name != no_position && dr.steps.empty()) {
-            // "int f(size_t);": a lone name in a prototype is a type.
+        if (!base.stated && !base.macro && dr.name != no_position && dr.steps.empty()) {
+            // "int f(size_t);": a lone name in a prototype is a type; in
+            // "int f(EMPTY len)" it is the parameter's.
             base.type.base = Base::Typedef;
             base.type.spelling = std::string(code.text(dr.name));
         }
@@ -278,14 +303,96 @@ Type read_declared(const Tables& tables, const Declared& declared)
     if (d.declarators.empty() || d.ending == Ending::Unexpected)
         return split == code.size() ? base.type : Type{};
     const Declarator& dr = d.declarators.front();
-    if (!base.stated && dr.name != no_position && dr.steps.empty()) {
+    if (!base.stated && !base.macro && dr.name != no_position && dr.steps.empty()) {
         base.type.base = Base::Typedef; // a lone name in a prototype is a type
         base.type.spelling = std::string(code.text(dr.name));
     }
     return Reading(tables).with_declarator(code, std::move(base.type), dr, 0);
 }
 
+// The code of a macro's body, read into `scratch`; false when it is none a
+// type can be read from.
+bool read_body(const Macro& macro, Buffer& scratch)
+{
+    if (macro.function_like || macro.body.empty())
+        return false;
+    scratch.lines.emplace_back(macro.body);
+    return tokenize_code(scratch.lines.front(), 0, 0, scratch.tokens) == LexState::Code && !scratch.tokens.empty();
+}
+
+// "#define z_off64_t off64_t": the one name of a body that is no keyword
+// and no known typedef name, or empty.
+std::string_view lone_name(const Code& code, const Tables& tables)
+{
+    if (code.size() == 1 && code.is_identifier(0) && code.word(0) == Word::Other
+        && !tables.typedef_names.contains(code.text(0)))
+        return code.text(0);
+    return {};
+}
+
+// The type name a body holds whole, "unsigned long" or "struct pos *":
+// what read_declaration makes of it, or nothing.
+std::optional<Declaration> type_name_of(const Code& code, const Tables& tables)
+{
+    Declaration d = read_declaration(code, tables.typedef_names, 0, code.size(), Form::TypeName);
+    const bool abstract =
+        d.declarators.empty() || (d.declarators.size() == 1 && d.declarators.front().name == no_position);
+    if (d.end != code.size() || d.ending != Ending::None || !d.known_type || !abstract)
+        return std::nullopt;
+    return d;
+}
+
+// A body that is another macro's name is what that macro is; the chain is
+// followed this deep, and a macro met again while it is read is none.
+MacroKind kind_at(const Tables& tables, const Macro& macro, int depth)
+{
+    if (macro.kind != MacroKind::Unread)
+        return macro.kind;
+    macro.kind = MacroKind::None;
+    Buffer scratch;
+    if (depth > max_typedef_chain || !read_body(macro, scratch))
+        return macro.kind;
+    CodeStorage storage;
+    const Code code(scratch, scratch.tokens, 0, scratch.tokens.size() - 1, storage);
+    MacroKind kind = MacroKind::None;
+    if (const std::string_view name = lone_name(code, tables); !name.empty()) {
+        const Macro* inner = tables.types.macro(name);
+        kind = inner == nullptr ? MacroKind::Name : kind_at(tables, *inner, depth + 1);
+    } else if (type_name_of(code, tables)) {
+        kind = MacroKind::Known;
+    }
+    macro.kind = kind;
+    return kind;
+}
+
 } // namespace
+
+MacroKind kind_of_macro(const Tables& tables, const Macro& macro)
+{
+    return kind_at(tables, macro, 0);
+}
+
+const Type* type_named_by_macro(const Tables& tables, const Macro& macro)
+{
+    if (macro.meaning == nullptr) {
+        std::optional<Type> meaning;
+        Buffer scratch;
+        // A macro defined otherwise in another branch stands for what is not known.
+        if (!macro.varies && kind_of_macro(tables, macro) != MacroKind::None && read_body(macro, scratch)) {
+            CodeStorage storage;
+            const Code code(scratch, scratch.tokens, 0, scratch.tokens.size() - 1, storage);
+            if (const std::string_view name = lone_name(code, tables); !name.empty()) {
+                meaning = named_type(Base::Typedef, "");
+                meaning->spelling = std::string(name); // followed on by resolved()
+            } else if (const std::optional<Declaration> d = type_name_of(code, tables)) {
+                meaning = d->declarators.empty() ? declared_type(code, tables, *d, Declarator{})
+                                                 : declared_type(code, tables, *d, d->declarators.front());
+            }
+        }
+        macro.meaning = std::make_shared<const std::optional<Type>>(std::move(meaning));
+    }
+    return *macro.meaning ? &**macro.meaning : nullptr;
+}
 
 const Type& type_of(const Tables& tables, const Declared& declared)
 {
@@ -298,10 +405,15 @@ Type resolved(const Tables& tables, const Type& type)
 {
     Type r = type;
     for (int i = 0; i < max_typedef_chain && r.base == Base::Typedef; ++i) {
-        const Declared* meaning = tables.types.typedef_declared(r.spelling);
-        if (meaning == nullptr)
+        const Type* found = nullptr;
+        if (const Declared* meaning = tables.types.typedef_declared(r.spelling)) {
+            found = &type_of(tables, *meaning);
+        } else if (const Macro* m = tables.types.macro(r.spelling)) {
+            found = type_named_by_macro(tables, *m);
+        }
+        if (found == nullptr)
             break;
-        const Type& t = type_of(tables, *meaning);
+        const Type& t = *found;
         r.base = t.base;
         r.spelling = t.spelling;
         r.aggregate = t.aggregate;

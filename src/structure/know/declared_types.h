@@ -21,8 +21,14 @@ namespace vorn {
 // The type a declaration of the tables gives its name, read from its text
 // the first time it is asked for.
 const Type& type_of(const Tables& tables, const Declared& declared);
-// The type with its typedef names followed as far as they are known.
+// The type with its typedef names, and the macros that name types, followed
+// as far as they are known.
 Type resolved(const Tables& tables, const Type& type);
+// What an object-like macro's body is as a type, and the type it names
+// (null when it names none, or was defined otherwise in another branch),
+// each read the first time it is asked for.
+MacroKind kind_of_macro(const Tables& tables, const Macro& macro);
+const Type* type_named_by_macro(const Tables& tables, const Macro& macro);
 // The struct or union a resolved type without steps is, or null.
 const Aggregate* aggregate_of(const Tables& tables, const Type& type);
 // The declared type of the member `name` of `aggregate`, or null.

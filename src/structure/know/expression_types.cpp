@@ -264,9 +264,9 @@ std::optional<Type> Typer::unary(std::size_t& pos, std::size_t depth)
     return postfix(pos, depth);
 }
 
-// "(" at `open` begins a type name: a type word, a tag or a typedef name
-// comes first, or a name unknown here stands alone ("(size_t) n") or
-// before stars ("(FILE *) p").
+// "(" at `open` begins a type name: a type word, a tag, a typedef name or
+// a macro whose body is a type name comes first, or a name unknown here
+// stands alone ("(size_t) n") or before stars ("(FILE *) p").
 bool Typer::is_cast(std::size_t open, std::size_t close) const
 {
     const std::size_t first = open + 1;
@@ -280,8 +280,10 @@ bool Typer::is_cast(std::size_t open, std::size_t close) const
         return false;
     if (names.tables.typedef_names.contains(word))
         return true;
-    if (names.is_unknown(word) || names.variable(word) != nullptr || names.tables.types.macro(word) != nullptr)
+    if (names.is_unknown(word) || names.variable(word) != nullptr)
         return false;
+    if (const Macro* m = names.tables.types.macro(word))
+        return kind_of_macro(names.tables, *m) == MacroKind::Known; // "(off64) v", with "#define off64 long"
     std::size_t pos = first + 1;
     while (pos < close && code.is_punctuator(pos, '*'))
         ++pos;

@@ -10,11 +10,27 @@ namespace vorn {
 
 namespace {
 
+// True when the base is what the last pointer of the type points to:
+// "void *" and "void *(*)()", not "void (*)()".
+bool base_is_pointed_to(const Type& t)
+{
+    return !t.steps.empty() && t.steps.back().kind == Step::Kind::Pointer;
+}
+
+// The base as the translation has it: void is char where a pointer points
+// to it, int elsewhere. Types read from a header that was not translated,
+// or from the library's prototypes, then compare equal to those the line
+// passes wrote.
+Base translated_base(const Type& t)
+{
+    if (t.base != Base::Void)
+        return t.base;
+    return base_is_pointed_to(t) ? Base::Char : Base::Int;
+}
+
 bool same_base(const Type& a, const Type& b)
 {
-    // What a pointer points to is compared with void read as char.
-    const auto base_of = [](const Type& t) { return t.base == Base::Void ? Base::Char : t.base; };
-    if (base_of(a) != base_of(b))
+    if (translated_base(a) != translated_base(b))
         return false;
     switch (a.base) {
     case Base::Struct:
@@ -290,12 +306,16 @@ void TypeTables::define_macro(std::string_view name, bool function_like, std::st
     bool fresh = false;
     Macro& m = macros.at(name, text, &fresh);
     m.defined = true;
+    if (!fresh && (m.body != body || m.function_like != function_like))
+        m.varies = true;
     m.function_like = function_like;
     if (fresh)
         m.body = text.keep(body);
     else if (m.body != body) // a header read again defines its macros again, mostly as they were
         m.body = kept_again(body, m.body);
     m.value.reset();
+    m.kind = MacroKind::Unread;
+    m.meaning.reset();
 }
 
 void TypeTables::note_prototyped(std::string_view name)
@@ -349,7 +369,7 @@ std::string type_name(const Type& type)
     return declarator.empty() ? type.spelling : type.spelling + " " + declarator;
 }
 
-std::optional<std::string> cast_type_name(const Type& declared, const Type& resolved)
+std::optional<std::string> cast_type_name(const Type& declared, const Type& resolved, bool voids_to_int)
 {
     if (resolved.steps.empty() && (resolved.base == Base::Struct || resolved.base == Base::Union))
         return std::nullopt; // K&R compilers refuse a cast to a struct
@@ -362,6 +382,9 @@ std::optional<std::string> cast_type_name(const Type& declared, const Type& reso
         return std::nullopt;
     Type adjusted_type = source;
     adjusted_type.steps = adjusted(source.steps);
+    // As the keyword pass writes void: "(char *)", "(int (*)())".
+    if (adjusted_type.base == Base::Void)
+        adjusted_type.spelling = base_is_pointed_to(adjusted_type) ? "char" : voids_to_int ? "int" : "void";
     return type_name(adjusted_type);
 }
 

@@ -35,7 +35,6 @@ enum class Base : unsigned char {
     OtherArithmetic, // an arithmetic type the translation cannot name: long long, _Bool, _Complex
     Void,
     Char,
-    SignedChar,
     UnsignedChar,
     Short,
     UnsignedShort,
@@ -84,9 +83,9 @@ struct Prototype {
 
 // Two types are the same when their bases and steps are: array extents
 // compare as written, function parameters not at all (a K&R compiler never
-// sees those), and a pointer to void is a pointer to char, as the
-// translation writes it. Typedef names are compared as names: follow them
-// first.
+// sees those), and void is what the translation writes for it, char where
+// a pointer points to it and int elsewhere. Typedef names are compared as
+// names: follow them first.
 bool operator==(const Step& a, const Step& b);
 bool operator==(const Type& a, const Type& b);
 
@@ -94,12 +93,13 @@ bool operator==(const Type& a, const Type& b);
 // "int (*)()"; empty when its base has no spelling.
 std::string type_name(const Type& type);
 
-// The type name a cast to a parameter of this type writes: "long",
-// "char **" for "char *argv[]", "int (*)[3]" for "int m[][3]", "int (*)()"
-// for a function; nothing for a type that cannot be cast to (a struct or
-// union, a base without a spelling). `resolved` is `declared` with its
-// typedef names followed.
-std::optional<std::string> cast_type_name(const Type& declared, const Type& resolved);
+// The type name a cast to a parameter of this type writes, as translated:
+// "long", "char **" for "char *argv[]", "int (*)[3]" for "int m[][3]",
+// "int (*)()" for a function, "char *" for "void *", "int (*)()" for
+// "void (*)(int)" (with `voids_to_int`, else "void (*)()"); nothing for a
+// type that cannot be cast to (a struct or union, a base without a
+// spelling). `resolved` is `declared` with its typedef names followed.
+std::optional<std::string> cast_type_name(const Type& declared, const Type& resolved, bool voids_to_int);
 
 // The prototype a call through a value of this type (its typedef names
 // followed) uses: a function's, or that of the function a pointer points
@@ -131,14 +131,28 @@ struct Aggregate {
     std::uint32_t generation = 0; // changes whenever its members do
 };
 
+// What an object-like macro's body is among the specifiers of a
+// declaration: "#define off64 long" makes "off64 len" a long named len.
+enum class MacroKind : unsigned char {
+    Unread, // not read yet
+    None,  // no type: an empty body, qualifiers, attributes, a number
+    Known, // a type name with a type word, a tag or a known typedef name: "long", "struct pos *"
+    Name,  // one name this stage knows nothing of, perhaps a typedef of an unread header: "off64_t"
+};
+
 // What a macro is, as far as a call is concerned.
 struct Macro {
     bool defined = true;  // false after an #undef: the entry stays for the next #define
     bool function_like = false;
+    bool varies = false;   // defined again with another body without an #undef between: in
+                           // another branch of an #if, so which body a use means is not known
     std::string_view body; // an object-like macro's body, when it is short and on one line
     // The type of that body once read (no type when it has none); kept apart,
     // since most macros are never met as an argument.
     mutable std::shared_ptr<const std::optional<Type>> value;
+    // What the body is as a type, and the type it names, each read once.
+    mutable MacroKind kind = MacroKind::Unread;
+    mutable std::shared_ptr<const std::optional<Type>> meaning;
 };
 
 // A function or variable of file scope.

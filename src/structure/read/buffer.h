@@ -60,6 +60,18 @@ struct ErasedList {
     std::string text;
 };
 
+// A (void) cast that the keyword pass made (int) on a held line: the
+// ordinal of its "(int)" among those in the line's code, and how many the
+// line held then. Where the stage counts another number, a later pass has
+// changed the line, and the cast is left as it is.
+struct VoidCast {
+    std::size_t line = 0;
+    std::size_t ordinal = 0;
+    std::size_t total = 0;
+    bool resolved = false;          // `token` has been looked for
+    std::size_t token = 0;          // the held token of its "(", or no_position (see code.h) when it is left
+};
+
 struct Buffer {
     std::vector<std::string> lines; // held lines, as the passes wrote them
     std::vector<Token> tokens;      // every token of the held lines, in order
@@ -68,6 +80,7 @@ struct Buffer {
     std::vector<MadeStatic> made_static; // in line order
     std::size_t flushes = 0;             // times the held lines were written: a token's index holds until the next
     std::vector<ErasedList> erased;
+    std::vector<VoidCast> void_casts; // in line order
 
     // A token always lies within its line, so no bounds are checked here.
     std::string_view text(const Token& t) const

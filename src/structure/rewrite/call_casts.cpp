@@ -8,7 +8,8 @@
 // and union parameters (a K&R compiler refuses such a cast), parameters of
 // the library types that may be arrays or structs (va_list, jmp_buf, div_t,
 // ...) when their header was not read, the variable
-// arguments of a variadic call, a callee that is a macro, and, with a
+// arguments of a variadic call, the arguments from a macro's __VA_ARGS__
+// on, a callee that is a macro, and, with a
 // warning, calls to a name with differing prototypes, calls with another
 // number of arguments than the prototype has, and calls through a name with
 // a prototype somewhere whose type here cannot be found.
@@ -18,6 +19,7 @@
 #include <string_view>
 
 #include "structure/know/declared_types.h"
+#include "structure/read/chars.h"
 #include "structure/rewrite/rewrites.h"
 
 namespace vorn {
@@ -32,7 +34,6 @@ std::optional<Type> argument_promoted(const Type& t)
         return t;
     switch (t.base) {
     case Base::Char:
-    case Base::SignedChar:
     case Base::UnsignedChar:
     case Base::Short:
         return int_type();
@@ -110,6 +111,42 @@ bool is_unary_expression(const Code& code, Range range)
     return true;
 }
 
+// The text with the blanks dropped but for those between two names:
+// "int (*)()" gives "int(*)()", "unsigned long" stays.
+std::string squeezed(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != ' ') {
+            out += text[i];
+            continue;
+        }
+        if (!out.empty() && i + 1 < text.size() && is_name_char(out.back()) && is_name_char(text[i + 1]))
+            out += ' ';
+    }
+    return out;
+}
+
+// True when the argument is a cast to `type_name` (squeezed) of all of
+// it: "(size_t)(n * 2)", "(char *) p", written so or by a run before.
+bool is_cast_to(const Code& code, Range argument, std::string_view type_name)
+{
+    if (!code.is_punctuator(argument.first, '('))
+        return false;
+    const std::size_t close = code.partner(argument.first);
+    if (close == no_position || close <= argument.first || close + 1 >= argument.end
+        || !is_unary_expression(code, argument))
+        return false;
+    std::string written;
+    for (std::size_t pos = argument.first + 1; pos < close; ++pos) {
+        const std::string_view text = code.text(pos);
+        if (!written.empty() && is_name_char(written.back()) && is_name_char(text.front()))
+            written += ' ';
+        written += text;
+    }
+    return written == type_name;
+}
+
 bool is_control_word(std::string_view word)
 {
     return word == "if" || word == "while" || word == "for" || word == "switch";
@@ -130,6 +167,7 @@ private:
     std::string_view callee_name(std::size_t start, std::size_t open) const;
     void call(std::size_t start, std::size_t open, std::size_t close);
     void cast_argument(Range argument, const Type& parameter);
+    std::size_t first_variable_argument(const std::vector<Range>& arguments) const;
     bool is_macro_parameter(std::string_view name) const;
     void warn_at(std::size_t pos, std::string message) const { c.buffer.warn(code.token(pos).line, std::move(message)); }
 
@@ -236,6 +274,19 @@ bool CallCasts::is_macro_parameter(std::string_view name) const
     return false;
 }
 
+// The first of the arguments that holds a macro's variable arguments, or
+// their count when none does.
+std::size_t CallCasts::first_variable_argument(const std::vector<Range>& arguments) const
+{
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        for (std::size_t pos = arguments[i].first; pos < arguments[i].end; ++pos) {
+            if (code.is(pos, "__VA_ARGS__") || code.is(pos, "__VA_OPT__"))
+                return i;
+        }
+    }
+    return arguments.size();
+}
+
 std::string count_text(std::size_t n, const char* one, const char* many)
 {
     return std::to_string(n) + (n == 1 ? one : many);
@@ -276,6 +327,15 @@ void CallCasts::call(std::size_t start, std::size_t open, std::size_t close)
     const std::vector<Range> arguments = list_items(code, ParameterList{open, close});
     const std::size_t n = arguments.size();
     const std::size_t m = p->parameters.size();
+    // "fprintf(stderr, __VA_ARGS__)": a macro's variable arguments stand for
+    // any number of arguments, so none from there on is cast, and the
+    // count is not known.
+    const std::size_t fixed = first_variable_argument(arguments);
+    if (fixed < n) {
+        for (std::size_t i = 0; i < std::min(m, fixed); ++i)
+            cast_argument(arguments[i], p->parameters[i]);
+        return;
+    }
     if (n < m || (n > m && !p->variadic)) {
         warn_at(start, "Call of " + std::string(name) + " with " + count_text(n, " argument", " arguments")
                            + ", prototype has " + (p->variadic ? "at least " : "") + std::to_string(m)
@@ -303,8 +363,8 @@ void CallCasts::cast_argument(Range argument, const Type& parameter)
     const Type param = resolved(tables, parameter);
     if (param.steps.empty() && param.base == Base::Typedef && is_library_aggregate(param.spelling))
         return;
-    const std::optional<std::string> type_name = cast_type_name(parameter, param);
-    if (!type_name)
+    const std::optional<std::string> type_name = cast_type_name(parameter, param, c.options.convert_voids);
+    if (!type_name || is_cast_to(code, argument, squeezed(*type_name)))
         return;
     bool understood = false;
     if (const std::optional<Type> arg = expression_type(code, argument, names, &understood)) {

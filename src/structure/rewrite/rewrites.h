@@ -74,6 +74,13 @@ void join_strings(const Construct& c, Range range);
 // warns about long long and _Bool.
 void rewrite_newer_keywords(const Construct& c, Range range);
 
+// void_casts.cpp: removes each (void) cast in `range` that the keyword
+// pass made (int) and whose value may be no number: one that begins an
+// expression statement (`statement`: the range is a statement of a body,
+// or the statements after a "{" or ";" in it), or whose operand is a
+// struct, a union or void. Names are looked up through `names`.
+void remove_void_casts(const Construct& c, Range range, const NameLookup& names, bool statement);
+
 // call_casts.cpp: every call in `range` whose callee has a prototype gets a
 // cast on each argument whose conversion the prototype did: "move(-1, 2)"
 // becomes "move((long)-1, 2)". Names are looked up through `names`; the

@@ -81,6 +81,35 @@ TEST(CallCasts, TheTypeNameIsTheParameterAsTranslated)
     });
 }
 
+TEST(CallCasts, MacrosThatNameTypes)
+{
+    const std::string off64 = "#define off64 long\nint skip(off64 len);\nint seek(off64 *pos);\n";
+    const std::string kr = "#define off64 long\nint skip();\nint seek();\n";
+    expect_strict({
+        // The cast is spelt with the macro's name, and its body tells when one is needed.
+        {off64 + "void g(int v, long l, off64 o) { skip(v); skip(l); skip(o); seek(0); skip((off64)v); }",
+         kr + "int g( v, l, o )\nint v;\nlong l;\noff64 o;\n"
+              "{ skip((off64)v); skip(l); skip(o); seek((off64 *)0); skip((off64)v); }"},
+        // Its body may be a pointer type, or a name of a header not read.
+        {"#define PTR char *\n#define z_off64_t off64_t\nint put(PTR p, z_off64_t at);\n"
+         "void g(int v) { put(0, v); put((PTR)0, (z_off64_t)v); }",
+         "#define PTR char *\n#define z_off64_t off64_t\nint put();\n"
+         "int g( v )\nint v;\n{ put((PTR)0, (z_off64_t)v); put((PTR)0, (z_off64_t)v); }"},
+        // Defined otherwise in each branch of an #if, it stands for a type not known: cast
+        // but from its own type.
+        {"#if A\n#define pos_t long\n#else\n#define pos_t int\n#endif\nint tell(pos_t p);\n"
+         "void g(int v, pos_t w) { tell(v); tell(w); }",
+         "#if A\n#define pos_t long\n#else\n#define pos_t int\n#endif\nint tell();\n"
+         "int g( v, w )\nint v;\npos_t w;\n{ tell((pos_t)v); tell(w); }"},
+        // A macro of no type before a name leaves an int named so.
+        {"#define EMPTY\nint f(EMPTY len, EMPTY long n);\nvoid g(int v) { f(v, v); f(1L, 2); }",
+         "#define EMPTY\nint f();\nint g( v )\nint v;\n{ f(v, (long)v); f((int)1L, (long)2); }"},
+        // A parameter's name is no type: prototypes that differ in it alone agree.
+        {off64 + "int skip(off64 n) { return 0; }\nvoid g(int v) { skip(v); }",
+         kr + "int skip( n )\noff64 n;\n{ return 0; }\nint g( v )\nint v;\n{ skip((off64)v); }"},
+    });
+}
+
 TEST(CallCasts, CalleesThroughPointersMembersAndTypedefs)
 {
     expect_strict({
@@ -95,8 +124,29 @@ TEST(CallCasts, CalleesThroughPointersMembersAndTypedefs)
         // The C library is known without its headers.
         {"#include <stdio.h>\nvoid g(FILE *fp) { fseek(fp, 0, 0); sqrt(2); memset(fp, 0, 4); }",
          "#include <stdio.h>\nint g( fp )\nFILE *fp;\n{ fseek(fp, (long)0, 0); sqrt((double)2); memset((char *)fp, 0, (size_t)4); }"},
+        // Written as translated: void * is char *, any other void int.
+        {"#include <signal.h>\nstatic void stop(int s) { }\nvoid g(long h) { signal(2, h); signal(2, stop); atexit(h); }",
+         "#include <signal.h>\nstatic int stop( s )\nint s;\n{ }\nint g( h )\nlong h;\n"
+         "{ signal(2, (int (*)())h); signal(2, stop); atexit((int (*)())h); }"},
         // A function the file declares without a prototype gets none.
         {"long old();\nvoid g(void) { old(1); undeclared(2); }", "long old();\nint g() { old(1); undeclared(2); }"},
+    });
+}
+
+TEST(CallCasts, AnArgumentCastToItsParameterTypeIsLeft)
+{
+    const std::string proto = "void f(long a, size_t n, char *p, int (*fn)(int));\n";
+    expect_strict({
+        // However it is spaced, and whatever its operand: a second run finds
+        // the casts of the first.
+        {proto + "void g(int i, int (*h)()) { f((long)i, (size_t)(i * sizeof(char)), (char*)i, (int(*)())h); }",
+         "int f();\nint g( i, h )\nint i;\nint (*h)();\n"
+         "{ f((long)i, (size_t)(i * sizeof(char)), (char*)i, (int(*)())h); }"},
+        {proto + "#define F(x) f((long)(x), (size_t)((x) * 2), (char *)(x), (int (*)())(x))",
+         "int f();\n#define F(x) f((long)(x), (size_t)((x) * 2), (char *)(x), (int (*)())(x))"},
+        // A cast of a part of the argument, or to another type, is no such cast.
+        {proto + "void g(int i) { f((short)i, (size_t)i * 2, (unsigned char *)i, 0); }",
+         "int f();\nint g( i )\nint i;\n{ f((long)(short)i, (size_t)((size_t)i * 2), (char *)(unsigned char *)i, (int (*)())0); }"},
     });
 }
 
@@ -109,6 +159,14 @@ TEST(CallCasts, MacroBodies)
         // A macro's value is of its body's type; a call to a macro is left.
         {"void f(long a, int b);\n#define BIG 7L\n#define CALL(a) f(a, 0)\nvoid g(void) { f(BIG, 1); CALL(1); }",
          "int f();\n#define BIG 7L\n#define CALL(a) f((long)(a), 0)\nint g() { f(BIG, 1); CALL(1); }"},
+    });
+    // Nothing from a macro's variable arguments on: they may stand for any
+    // number of arguments.
+    expect_strict({
+        {"void f(long a, long b, long c);\n#define SAY(...) fprintf(stderr, __VA_ARGS__)\n"
+         "#define AT(n, ...) f(n, __VA_ARGS__, 1)\n#define EACH(...) f(__VA_ARGS__)",
+         "int f();\n#define SAY(...) fprintf(stderr, __VA_ARGS__)\n"
+         "#define AT(n, ...) f((long)(n), __VA_ARGS__, 1)\n#define EACH(...) f(__VA_ARGS__)"},
     });
     // Bodies that paste or quote tokens are left as they are.
     expect_strict_warnings({
@@ -145,15 +203,52 @@ TEST(CallCasts, PrototypesFromAHeaderNotInlined)
     std::filesystem::create_directories(dir);
     {
         std::ofstream header(dir / "defs.h");
-        header << "typedef struct { int x; } pt;\nvoid put(long v, pt p,\n         float f);\n#define LIM 10L\n";
+        header << "typedef struct { int x; } pt;\nvoid put(long v, pt p,\n         float f);\n#define LIM 10L\n"
+                  "void *get(void *p, signed char c, const char *s);\nvoid on(void (*h)(int));\n"
+                  "void each(void *(*f)(void *));\n";
+    }
+    std::filesystem::create_directories(dir / "sub");
+    std::filesystem::create_directories(dir / "inc");
+    {
+        std::ofstream(dir / "sub" / "b.h") << "#include \"c.h\"\n#include \"gone.h\"\n";
+        std::ofstream(dir / "sub" / "c.h") << "void deep(double d);\n";
+        std::ofstream(dir / "inc" / "cfg.h") << "void conf(unsigned long u);\n";
     }
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    // The header is read, not written; one that is missing is skipped.
-    expect_strict({
-        {"#include \"defs.h\"\n#include \"missing.h\"\nvoid g(pt v) { put(1, v, 2.0); put(LIM, v, 1.0f); }",
-         "#include \"defs.h\"\n#include \"missing.h\"\nint g( v )\npt v;\n{ put((long)1, v, (float)2.0); put(LIM, v, 1.0f); }"},
+    // The header is read, not written; one that is missing is named once.
+    expect_strict_warnings({
+        {"#include \"defs.h\"\n#include \"missing.h\"\n#include \"missing.h\"\n"
+         "void g(pt v) { put(1, v, 2.0); put(LIM, v, 1.0f); }",
+         "#include \"defs.h\"\n#include \"missing.h\"\n#include \"missing.h\"\n"
+         "int g( v )\npt v;\n{ put((long)1, v, (float)2.0); put(LIM, v, 1.0f); }",
+         "#include \"missing.h\"\nmain.c:2: WARNING: Include file \"missing.h\" not found: its declarations are unknown\n"},
+        // A header's own headers are looked for beside it first; the
+        // directories of --include-dir come after.
+        {"#include \"sub/b.h\"\n#include \"cfg.h\"\nvoid g(int i) { deep(i); conf(i); }",
+         "#include \"sub/b.h\"\n#include \"cfg.h\"\nint g( i )\nint i;\n{ deep((double)i); conf(i); }",
+         "#include \"gone.h\"\nsub/b.h:2: WARNING: Include file \"gone.h\" not found: its declarations are unknown\n"
+         "#include \"cfg.h\"\nmain.c:2: WARNING: Include file \"cfg.h\" not found: its declarations are unknown\n"},
     });
+    Options include_dirs;
+    include_dirs.include_dirs = {"elsewhere", (dir / "inc").string()};
+    expect_strict({
+        {"#include \"cfg.h\"\nvoid g(int i) { conf(i); }",
+         "#include \"cfg.h\"\nint g( i )\nint i;\n{ conf((unsigned long)i); }"},
+    }, include_dirs);
+    expect_strict({
+        // Its types are written as translated, and compared so: a function of
+        // the file returning void returns int once translated.
+        {"#include \"defs.h\"\nstatic void h(int s) { }\nvoid g(int i, long l) { get(i, 1, 0); on(l); on(h); each(0); }",
+         "#include \"defs.h\"\nstatic int h( s )\nint s;\n{ }\nint g( i, l )\nint i;\nlong l;\n"
+         "{ get((char *)i, (char)1, (char *)0); on((int (*)())l); on(h); each((char *(*)())0); }"},
+    });
+    Options keep_voids;
+    keep_voids.convert_voids = false;
+    expect_strict({
+        {"#include \"defs.h\"\nvoid g(long l) { on(l); each(0); }",
+         "#include \"defs.h\"\nvoid g( l )\nlong l;\n{ on((void (*)())l); each((char *(*)())0); }"},
+    }, keep_voids);
     std::filesystem::current_path(before);
     std::filesystem::remove_all(dir);
 }

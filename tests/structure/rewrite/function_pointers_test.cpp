@@ -6,6 +6,7 @@ namespace vorn {
 namespace {
 
 using test::expect_strict;
+using test::expect_strict_warnings;
 
 TEST(StrictFunctionPointers, TypesLoseTheirParameterLists)
 {
@@ -48,9 +49,12 @@ TEST(StrictFunctionPointers, CallsAndExpressionsStay)
         {"#define MAX(a, b) ((a) > (b) ? (a) : (b))", "#define MAX(a, b) ((a) > (b) ? (a) : (b))"},
         {"#define CALL(fp) (*fp)(x)", "#define CALL(fp) (*fp)(x)"},
         {"#define PAIR(a, b) (a, b)", "#define PAIR(a, b) (a, b)"},
-        {"#include \"x(int).h\"", "#include \"x(int).h\""},
         {"/* int (*f)(int); */", "/* int (*f)(int); */"},
         {"char *s = \"int (*f)(int);\";", "char *s = \"int (*f)(int);\";"},
+    });
+    expect_strict_warnings({
+        {"#include \"x(int).h\"", "#include \"x(int).h\"",
+         "#include \"x(int).h\"\nmain.c:1: WARNING: Include file \"x(int).h\" not found: its declarations are unknown\n"},
     });
 }
 

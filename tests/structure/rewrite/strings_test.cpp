@@ -30,10 +30,13 @@ TEST(StrictStrings, WhatIsNotJoined)
 {
     expect_strict({
         {"/* \"a\" \"b\" */", "/* \"a\" \"b\" */"},
-        {"#include \"a\" \"b\"", "#include \"a\" \"b\""},
         {"#error \"a\" \"b\"", "#error \"a\" \"b\""},
         {"char *s[] = { \"a\", \"b\" };", "char *s[] = { \"a\", \"b\" };"},
         {"char c = '\"'; char *s = \"x\";", "char c = '\"'; char *s = \"x\";"},
+    });
+    expect_strict_warnings({
+        {"#include \"a\" \"b\"", "#include \"a\" \"b\"",
+         "#include \"a\" \"b\"\nmain.c:1: WARNING: Include file \"a\" not found: its declarations are unknown\n"},
     });
     expect_strict_warnings({
         {"int f() {\n    printf(\"%\" PRId64 \"\\n\", v);\n}", "int f() {\n    printf(\"%\" PRId64 \"\\n\", v);\n}",

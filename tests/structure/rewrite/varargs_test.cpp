@@ -116,8 +116,12 @@ TEST(StrictVarargs, StdargBecomesVarargs)
         {"#include <stdarg.h>", "#include <varargs.h>"},
         {"#  include  <stdarg.h> /* va_list */", "#include  <varargs.h> /* va_list */"},
         {"int f() {\n#include <stdarg.h>\n}", "int f() {\n#include <varargs.h>\n}"},
+    });
+    // A header of the file's own by that name, and other names, stay.
+    expect_strict_warnings({
         {"#include \"stdarg.h\"\n#include <stdarg.hh>\n#define H <stdarg.h>",
-         "#include \"stdarg.h\"\n#include <stdarg.hh>\n#define H <stdarg.h>"},
+         "#include \"stdarg.h\"\n#include <stdarg.hh>\n#define H <stdarg.h>",
+         "#include \"stdarg.h\"\nmain.c:1: WARNING: Include file \"stdarg.h\" not found: its declarations are unknown\n"},
     });
 }
 

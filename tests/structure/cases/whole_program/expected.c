@@ -26,7 +26,7 @@ square_area (w,
 int w; /* width */
 int h; /* height, unused */
 {
-    (int) h;
+    h;
     return w * w;
 }
 

@@ -1,0 +1,6 @@
+#include "config.h"
+
+void rewind_all(void)
+{
+    seek(0);
+}
