@@ -3,13 +3,15 @@
 //     printf("%s:%d", __FILE__, __LINE__);   becomes   printf("%s:%d", "main.c", 12);
 // Only whole identifiers are replaced (MY__LINE__X stays), and never inside a
 // string literal or a character constant: puts("at __TIME__") stays as it is.
-// Comments and directive lines are expanded like any other text. After a
-// #line, __LINE__ and __FILE__ count on from the line and name it gave.
+// Comments and directive lines are expanded like any other text, but for the
+// name a directive tests or defines: "#ifndef __FILE__" stays. After a #line,
+// __LINE__ and __FILE__ count on from the line and name it gave.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "directives/macro_names.h"
 #include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
@@ -45,6 +47,7 @@ void expand_predefined_macros(Context& ctx, std::string& line)
     if (!has_trigger(ctx, line, Trigger::PredefinedMacro))
         return;
     const std::vector<Region>& regions = line_regions(ctx, line);
+    const MacroNames macro_names(line, regions);
 
     // One sweep over the identifiers; a literal's quotes are no identifier
     // characters, so a word lies wholly inside a literal or wholly outside.
@@ -61,7 +64,7 @@ void expand_predefined_macros(Context& ctx, std::string& line)
         while (end < line.size() && is_ident_char(line[end]))
             ++end;
         std::optional<std::string> value;
-        if (!is_literal(regions[pos]))
+        if (!is_literal(regions[pos]) && !macro_names.names_macro(pos))
             value = macro_value(ctx, std::string_view(line).substr(pos, end - pos));
         if (value) {
             expanded.append(line, copied, pos - copied);

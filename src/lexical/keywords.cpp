@@ -4,8 +4,8 @@
 // becomes int (unless -v), and each enumeration is handed to
 // convert_enumeration (unless -e):
 //     static const void *copy(void);     becomes     static int *copy();
-// Words inside string literals and character constants are data and stay;
-// an enum inside a comment stays too, the other keywords there are converted.
+// Words in literals and a directive's macro names (#ifndef const) stay; an
+// enum inside a comment stays too, the other keywords there are converted.
 // A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd);
 // a (void) right after a name is always a list: f(void) NORETURN gives f() NORETURN.
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "directives/macro_names.h"
 #include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
@@ -48,7 +49,7 @@ struct Replaced {
 };
 
 // Rebuilds `line` in one sweep. For each whole-word `word` that `wanted`
-// accepts, `edit(pos, result)` appends what replaces the old text from `pos`
+// accepts, and that is no macro's name on a directive line, `edit(pos, result)` appends what replaces the old text from `pos`
 // to `result` and says where that text ends, or gives nothing to keep the
 // occurrence as it stands. Returns whether anything changed. The summary
 // (and the regions the callbacks read in it) stays as it is until the new
@@ -60,7 +61,10 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
     result.clear();
     std::size_t copied = 0;
     bool changed = false;
-    for_each_word(line, word, wanted, [&](std::size_t pos) {
+    // "#ifndef const" tests a name, which stays whatever it spells.
+    const MacroNames macro_names(line, line_regions(ctx, line));
+    const auto converted = [&](std::size_t pos) { return !macro_names.names_macro(pos) && wanted(pos); };
+    for_each_word(line, word, converted, [&](std::size_t pos) {
         const std::size_t kept = result.size();
         result.append(line, copied, pos - copied);
         const std::optional<Replaced> done = edit(pos, result);

@@ -38,6 +38,19 @@ TEST(PredefinedMacros, ReplacesEveryWholeIdentifier)
     test::expect_conversions(rows, [](const std::string& line) { return expand(line); });
 }
 
+// A directive's macro name is a name: "#ifdef 12" would be no directive.
+TEST(PredefinedMacros, LeavesTheMacroNamesOfDirectives)
+{
+    const std::vector<test::LineCase> rows = {
+        {"#ifndef __FILE__", "#ifndef __FILE__"},
+        {"#define __LINE__ 0", "#define __LINE__ 0"},
+        {"#undef __DATE__", "#undef __DATE__"},
+        {"#if defined(__LINE__) && __LINE__ > 10", "#if defined(__LINE__) && 12 > 10"},
+        {"#define WHERE __FILE__", "#define WHERE \"main.c\""},
+    };
+    test::expect_conversions(rows, [](const std::string& line) { return expand(line); });
+}
+
 TEST(PredefinedMacros, LeavesLiteralsAlone)
 {
     struct Row {

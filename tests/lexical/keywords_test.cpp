@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "structure/strict.h"
 #include "support/harness.h"
 
 namespace vorn {
@@ -162,6 +163,57 @@ TEST(Keywords, LineStartingInsideAStringOrComment)
         EXPECT_EQ(line, row.expected);
         EXPECT_EQ(t.out.str(), "");
     }
+}
+
+// The name a directive defines, undefines or tests is a name, whatever it
+// spells; the rest of its line is converted as usual.
+TEST(Keywords, LeavesTheMacroNamesOfDirectives)
+{
+    expect_rows({
+        {"#ifndef const", "#ifndef const"},
+        {"#define const", "#define const"},
+        {"#define volatile /* none */", "#define volatile /* none */"},
+        {"#undef signed", "#undef signed"},
+        {"#ifdef void", "#ifdef void"},
+        {"#ifdef enum", "#ifdef enum"},
+        {"#define /* away */ const", "#define /* away */ const"},
+        {"#define signed int", "#define signed int"},
+        {"#define const const", "#define const "},
+        {"#define void void", "#define void int"},
+        {"#define VOID void", "#define VOID int"},
+        {"#define CSTR(x) (const char *) x", "#define CSTR(x) (char *) x"},
+        {"#define SCHAR signed char", "#define SCHAR char"},
+        {"#if defined(volatile) || defined const", "#if defined(volatile) || defined const"},
+        {"#elif !defined ( signed ) && X", "#elif !defined ( signed ) && X"},
+        {"#if defined(X) && sizeof(const int)", "#if defined(X) && sizeof(int)"},
+        {"#if undefined(const)", "#if undefined()"}, // no defined: a call, converted
+        {"#ifdef X const", "#ifdef X "},             // only the name stays
+        // No directive: the words are code as usual.
+        {"x; #undef const", "x; #undef "},
+        {"int defined(const char *s);", "int defined(char *s);"},
+    });
+    // A line that begins inside a comment is no directive.
+    test::TestContext t;
+    t.ctx.file.scan_state = ScanState::InBlockComment;
+    std::string line = "#undef const */";
+    convert_keywords(t.ctx, line, t.out);
+    EXPECT_EQ(line, "#undef */");
+}
+
+// Through the whole translation, classic and strict: the directive pass
+// makes "#if !defined(const)" an #ifndef first.
+TEST(Keywords, MacroNamesStayInBothModes)
+{
+    const std::vector<test::LineCase> rows = {
+        {"#if !defined(const)\n#define const\n#endif\nconst int k;", "#ifndef const\n#define const\n#endif\nint k;"},
+        {"#elif defined(volatile)\n#undef volatile", "#else\n#ifdef volatile\n#undef volatile"},
+        {"#ifdef signed\n#undef signed\n#endif", "#ifdef signed\n#undef signed\n#endif"},
+    };
+    for (const test::LineCase& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(test::translate_text(row.line + "\n").output, row.expected + "\n");
+    }
+    test::expect_strict(rows);
 }
 
 TEST(Keywords, EnumerationsComeBetweenConstAndVoid)
