@@ -5,7 +5,8 @@
 // string literal or a character constant: puts("at __TIME__") stays as it is.
 // Comments and directive lines are expanded like any other text, but for the
 // name a directive tests or defines: "#ifndef __FILE__" stays. After a #line,
-// __LINE__ and __FILE__ count on from the line and name it gave.
+// __LINE__ and __FILE__ count on from the line and name it gave, and after
+// one that could not be read they stay as written.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,11 +29,18 @@ std::string quoted(const std::string& text)
 // The value of the predefined macro `word`, or nothing for any other word.
 std::optional<std::string> macro_value(const Context& ctx, std::string_view word)
 {
-    // Both as a compiler gives them: after a #line, the line and the name it set.
-    if (word == "__FILE__")
+    // Both as a compiler gives them: after a #line, the line and the name it
+    // set; after one that could not be read, left for the compiler to give.
+    if (word == "__FILE__") {
+        if (ctx.file.presumed_file_unknown)
+            return std::nullopt;
         return quoted(ctx.file.presumed_file_name.value_or(ctx.file.message_file_name));
-    if (word == "__LINE__")
+    }
+    if (word == "__LINE__") {
+        if (ctx.file.presumed_line_unknown)
+            return std::nullopt;
         return std::to_string(ctx.file.line_number + ctx.file.presumed_line_offset);
+    }
     if (word == "__DATE__")
         return quoted(ctx.date_text);
     if (word == "__TIME__")

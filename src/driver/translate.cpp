@@ -99,6 +99,8 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
     ctx.file.scan_state = ScanState::Code;
     ctx.file.presumed_line_offset = 0;
     ctx.file.presumed_file_name.reset();
+    ctx.file.presumed_line_unknown = false;
+    ctx.file.presumed_file_unknown = false;
     ctx.file.at_statement_boundary = true;
     ctx.file.directive_continued_on = 0;
 

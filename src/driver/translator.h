@@ -12,11 +12,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vorn {
@@ -100,11 +102,20 @@ struct FileState {
     ScanState scan_state = ScanState::Code; // scanner state at the start of the current line
     std::int64_t presumed_line_offset = 0;  // what #line adds to line_number for __LINE__
     std::optional<std::string> presumed_file_name; // what __FILE__ names since a #line gave a name
+    bool presumed_line_unknown = false; // a #line could not be read: __LINE__ stays as written
+    bool presumed_file_unknown = false; // the same for __FILE__, until a #line names the file
     bool at_statement_boundary = true; // the code above ends a statement (or there is none)
     std::int64_t directive_continued_on = 0; // line a directive goes on to after a final backslash
 };
 
 inline constexpr int max_if_depth = 32;
+
+// A table from a name to a text, looked up with a string_view.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using NameTexts = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
 
 // A file as the file system knows it: the device and inode numbers.
 struct FileIdentity {
@@ -150,6 +161,8 @@ struct Context {
                                             // deleting this text ("" or the "auto " it replaced); the
                                             // structure stage takes it with the line and may undo the edit
     std::optional<ErasedParameters> erased_parameters; // strict mode: set by the header pass, taken by the stage
+    NameTexts line_macros;             // object-like macros whose body is a decimal number or a string
+                                       // literal, with that body: what a #line may name
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters
