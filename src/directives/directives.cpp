@@ -1,7 +1,8 @@
 // Directive lines: blanks around the '#' removed, #elif chains and single
 // defined tests turned into what K&R preprocessors know, the nesting of
 // conditionals tracked, #define operators warned about, #include handed on,
-// and the line number and file name that #line sets kept for __LINE__:
+// an enumerator's #define written again after its #undef, and the line
+// number and file name that #line sets kept for __LINE__:
 //     "  #  elif defined(C)"   becomes   "#else" (written first), "#ifdef C"
 // A directive is known by the name right after its '#'; text elsewhere on the
 // line never opens or closes a level. Compound conditions stay as written,
@@ -319,33 +320,33 @@ void note_line_macro(Context& ctx, std::string_view line)
     if (name_end == pos)
         return;
     const std::string_view name = line.substr(pos, name_end - pos);
-    const auto known = ctx.line_macros.find(name);
-    std::size_t body = skip_blanks(line, name_end);
+    const std::size_t body = skip_blanks(line, name_end);
     std::size_t body_end = body;
     const bool function_like = name_end < line.size() && line[name_end] == '(';
     const bool kept = !function_like && body_end < line.size()
                       && (parse_decimal(line, body_end) || parse_file_name(line, body_end))
                       && body_end - body <= max_body && skip_blanks(line, body_end) == line.size();
-    if (!kept) {
-        if (known != ctx.line_macros.end())
-            ctx.line_macros.erase(known);
-        return;
+    if (kept) {
+        set_name_text(ctx.line_macros, name, line.substr(body, body_end - body));
+    } else if (const auto known = ctx.line_macros.find(name); known != ctx.line_macros.end()) {
+        ctx.line_macros.erase(known);
     }
-    const std::string_view text = line.substr(body, body_end - body);
-    if (known != ctx.line_macros.end())
-        known->second.assign(text);
-    else
-        ctx.line_macros.emplace(name, text);
 }
 
-// "#undef L" forgets what L stood for.
-void forget_line_macro(Context& ctx, std::string_view line)
+// "#undef L" forgets what L stood for. Where L is an enumerator that the
+// enumeration conversion made a macro, the #undef uncovers the enumerator in
+// C: its "#define" follows the line again.
+void undefine(Context& ctx, std::string_view line)
 {
     constexpr std::size_t after_undef = 6;
     const std::size_t pos = skip_white(line, after_undef);
-    const auto known = ctx.line_macros.find(line.substr(pos, skip_ident(line, pos) - pos));
-    if (known != ctx.line_macros.end())
+    const std::string_view name = line.substr(pos, skip_ident(line, pos) - pos);
+    if (name.empty())
+        return;
+    if (const auto known = ctx.line_macros.find(name); known != ctx.line_macros.end())
         ctx.line_macros.erase(known);
+    if (const auto enumerator = ctx.enumerations.values.find(name); enumerator != ctx.enumerations.values.end())
+        ctx.lines_after.push_back(std::string("#define ").append(name).append(" ").append(enumerator->second));
 }
 
 } // namespace
@@ -384,7 +385,7 @@ void convert_directives(Context& ctx, std::string& line, std::ostream& out)
         warn_define_operators(ctx, line);
         note_line_macro(ctx, line);
     } else if (name == "undef") {
-        forget_line_macro(ctx, line);
+        undefine(ctx, line);
     } else if (name == "line" || is_decimal_text(name)) {
         set_presumed_line(ctx, line, name);
     }

@@ -1,5 +1,6 @@
 // The per-file loop: read a line, run the nine passes over it in their fixed
-// order, write it, then write any parameter declarations its header left.
+// order, write it, then write any parameter declarations its header left and
+// any other line a pass left to follow it.
 // An error stops the file after the line on which it was reported.
 //
 // A NUL byte ends what the passes see of a line; the NUL and whatever follows
@@ -121,6 +122,8 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
             emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;
         }
+        if (!ctx.lines_after.empty())
+            emit_lines_after(ctx, out);
         if (ctx.exit_status != 0)
             return;
         ctx.file.scan_state = line_summary(ctx, line).end_state;
@@ -134,6 +137,13 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
 }
 
 } // namespace
+
+void emit_lines_after(Context& ctx, std::ostream& out)
+{
+    for (const std::string& after : ctx.lines_after)
+        out << after << '\n';
+    ctx.lines_after.clear();
+}
 
 void translate_file(Context& ctx, LineReader& in, std::ostream& out)
 {

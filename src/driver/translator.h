@@ -117,6 +117,23 @@ struct NameHash {
 };
 using NameTexts = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
 
+// Makes `text` what `name` stands for in `table`.
+inline void set_name_text(NameTexts& table, std::string_view name, std::string_view text)
+{
+    if (const auto known = table.find(name); known != table.end())
+        known->second.assign(text);
+    else
+        table.emplace(name, text);
+}
+
+// What the enumeration conversions (the keyword pass's and strict mode's)
+// made of the enumerations met so far, for the lines after them. It grows
+// with the enumerators, never with the text.
+struct Enumerations {
+    NameTexts values; // each enumerator made a macro, with its value: its #define comes again
+                      // after an #undef of its name
+};
+
 // A file as the file system knows it: the device and inode numbers.
 struct FileIdentity {
     std::uint64_t device = 0;
@@ -148,6 +165,7 @@ struct Context {
     int include_depth = 0;             // inlined files open around the current one
     std::vector<std::string> param_decls; // declarations of the header just converted
     bool pending_decls = false;        // param_decls are to be written after the line
+    std::vector<std::string> lines_after; // lines a pass leaves to be written after the line and its declarations
     LineSummary summary;               // the line the passes are working on, as one sweep found it
     std::string spare_line;            // where a pass builds a new line; swapped with the old one, so
                                        // that neither buffer is allocated again
@@ -163,6 +181,7 @@ struct Context {
     std::optional<ErasedParameters> erased_parameters; // strict mode: set by the header pass, taken by the stage
     NameTexts line_macros;             // object-like macros whose body is a decimal number or a string
                                        // literal, with that body: what a #line may name
+    Enumerations enumerations;         // what the conversions made of the enumerations so far
 };
 
 // Sweeps `line`, which starts in `start`, into `summary`. Two characters
@@ -276,6 +295,10 @@ void convert_function_header(Context& ctx, std::string& line);
 // Writes the declarations left by convert_function_header, one per line, and
 // empties the table.
 void emit_pending_param_decls(Context& ctx, std::ostream& out);
+
+// Writes the lines a pass left in lines_after, one per line, and empties the
+// table.
+void emit_lines_after(Context& ctx, std::ostream& out);
 
 // True when the current file has closed every conditional level it opened.
 bool if_stack_balanced(const Context& ctx);

@@ -195,7 +195,8 @@ Value initial_value(const std::string& text, const KnownMembers& known, const Va
 }
 
 // Writes "#define NAME VALUE" for each member between `open` and `close`.
-void write_members(const EnumerationSite& site, std::size_t open, std::size_t close, std::ostream& out)
+void write_members(Context& ctx, const EnumerationSite& site, std::size_t open, std::size_t close,
+                   std::ostream& out)
 {
     const std::string_view line = site.line;
     KnownMembers known;
@@ -214,7 +215,9 @@ void write_members(const EnumerationSite& site, std::size_t open, std::size_t cl
         const std::size_t equals = skip_blanks(site, name_end);
         if (equals < end && line[equals] == '=')
             running = initial_value(initialiser_text(site, equals + 1, end), known, running);
-        out << "#define " << name << ' ' << value_text(running) << '\n';
+        const std::string value = value_text(running);
+        out << "#define " << name << ' ' << value << '\n';
+        set_name_text(ctx.enumerations.values, name, value); // for an #undef of it
         known.insert_or_assign(name, running);
         running = next_value(running);
         pos = end + 1;
@@ -266,7 +269,7 @@ std::size_t convert_enumeration(Context& ctx, const EnumerationSite& site, std::
         const std::size_t close = find_code_char(site, '}', open + 1);
         if (close == std::string::npos)
             return leave_multi_line(ctx, site, result);
-        write_members(site, open, close, out);
+        write_members(ctx, site, open, close, out);
         declarator = skip_white(line, close + 1);
     }
     // The declarator keeps everything from its first character on, so a

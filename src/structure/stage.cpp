@@ -76,7 +76,7 @@ public:
     Impl(Context& ctx, std::ostream& out)
         : ctx(ctx), out(out), own_tables(std::make_unique<Tables>()), tables(*own_tables),
           own_headers(std::make_unique<HeaderReading>()), headers(*own_headers), learn_only(false),
-          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
+          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer, ctx.enumerations)
     {
         learn_builtin_library(tables);
     }
@@ -84,7 +84,7 @@ public:
     // writes nothing.
     Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers)
         : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), reader(ctx.options.convert_enums),
-          rewriter(ctx.options, tables, buffer)
+          rewriter(ctx.options, tables, buffer, ctx.enumerations)
     {
     }
 

@@ -125,8 +125,10 @@ bool read_members(const Code& code, const ParameterList& list, std::vector<Membe
 }
 
 // The "#define" line of each member, by the held line its name stands on.
+// Each member's value goes into `enumerations`.
 std::unordered_map<std::size_t, std::vector<std::string>> define_lines(const Code& code,
-                                                                       const std::vector<Member>& members)
+                                                                       const std::vector<Member>& members,
+                                                                       Enumerations& enumerations)
 {
     std::unordered_map<std::size_t, std::vector<std::string>> by_line;
     std::unordered_map<std::string_view, Value> known;
@@ -148,8 +150,10 @@ std::unordered_map<std::size_t, std::vector<std::string>> define_lines(const Cod
             }
         }
         const std::string_view name = code.text(m.name);
+        const std::string value = value_text(running);
+        set_name_text(enumerations.values, name, value);
         std::string define = "#define ";
-        define.append(name).append(1, ' ').append(value_text(running));
+        define.append(name).append(1, ' ').append(value);
         by_line[code.token(m.name).line].push_back(std::move(define));
         known.insert_or_assign(name, running);
         running = next_value(running);
@@ -259,7 +263,7 @@ void write_lines(const Construct& c, const std::unordered_map<std::size_t, std::
 }
 
 // Converts the member list of the enum at `keyword`, whose "{" is `open`.
-void convert_list(const Construct& c, std::size_t keyword, std::size_t open)
+void convert_list(const Construct& c, std::size_t keyword, std::size_t open, Enumerations& enumerations)
 {
     const Code& code = c.code;
     const std::size_t close = code.partner(open);
@@ -288,7 +292,7 @@ void convert_list(const Construct& c, std::size_t keyword, std::size_t open)
         declaration = indentation(c.buffer.lines[code.token(0).line]) + head + (head.empty() ? "" : " ") + "int "
                       + declarators + ";";
     }
-    write_lines(c, define_lines(code, members), declaration);
+    write_lines(c, define_lines(code, members, enumerations), declaration);
 }
 
 // "enum tag" without a member list becomes "int".
@@ -310,7 +314,7 @@ void replace_by_int(const Construct& c, std::size_t keyword, std::size_t tag)
 
 } // namespace
 
-void convert_enumerations(const Construct& c)
+void convert_enumerations(const Construct& c, Enumerations& enumerations)
 {
     const Code& code = c.code;
     bool list_seen = false;
@@ -325,7 +329,7 @@ void convert_enumerations(const Construct& c)
             replace_by_int(c, pos, tag);
         } else if (!list_seen) {
             list_seen = true;
-            convert_list(c, pos, next);
+            convert_list(c, pos, next, enumerations);
         }
     }
 }

@@ -42,5 +42,18 @@ TEST(StrictEnums, ADirectiveAmongTheMembersLeavesTheList)
     });
 }
 
+// An enumerator made a macro over several lines gets its #define back
+// after an #undef of its name, as a one-line one does.
+TEST(StrictEnums, AnUndefOfAMemberWritesItsDefineAgain)
+{
+    expect_strict({
+        {"enum k {\n  K_NAME,\n  K_COLON = K_NAME + 2\n};\n#define K_COLON K_NAME\n#undef K_COLON\nint x = K_COLON;",
+         "\n#define K_NAME 0\n#define K_COLON (K_NAME + 2)\n\n#define K_COLON K_NAME\n#undef K_COLON\n"
+         "#define K_COLON (K_NAME + 2)\nint x = K_COLON;"},
+        {"int f() {\n    enum {\n        IN,\n        OUT\n    } way;\n#undef OUT\n    return OUT;\n}",
+         "int f() {\n\n#define IN 0\n#define OUT 1\n    int way;\n#undef OUT\n#define OUT 1\n    return OUT;\n}"},
+    });
+}
+
 } // namespace
 } // namespace vorn
