@@ -129,9 +129,41 @@ inline void set_name_text(NameTexts& table, std::string_view name, std::string_v
 // What the enumeration conversions (the keyword pass's and strict mode's)
 // made of the enumerations met so far, for the lines after them. It grows
 // with the enumerators, never with the text.
+// How the values of an enumeration's members stand to 0, as far as they are
+// known: a bit-field of its type holds them as unsigned only where none is
+// negative.
+enum class EnumSign : unsigned char {
+    NonNegative, // every value is a number, none below 0
+    Negative,    // some value is a number below 0
+    Unknown,     // some value is no number VORN knows, none known below 0; or the tag is unknown
+};
+
+// The sign of the members taken so far, `sign`, with one more member of a
+// known number (`known`) of `value`.
+constexpr EnumSign with_member(EnumSign sign, bool known, long long value)
+{
+    if (sign == EnumSign::Negative || (known && value < 0))
+        return EnumSign::Negative;
+    return known ? sign : EnumSign::Unknown;
+}
+
 struct Enumerations {
     NameTexts values; // each enumerator made a macro, with its value: its #define comes again
                       // after an #undef of its name
+    std::unordered_map<std::string, EnumSign, NameHash, std::equal_to<>> signs; // by tag
+
+    EnumSign sign_of(std::string_view tag) const
+    {
+        const auto known = signs.find(tag);
+        return known == signs.end() ? EnumSign::Unknown : known->second;
+    }
+    void set_sign(std::string_view tag, EnumSign sign)
+    {
+        if (const auto known = signs.find(tag); known != signs.end())
+            known->second = sign;
+        else
+            signs.emplace(tag, sign);
+    }
 };
 
 // A file as the file system knows it: the device and inode numbers.

@@ -80,7 +80,7 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
         return false;
     result.append(line, copied);
     line.swap(result);
-    // What replaces a keyword is "int", "int ", "char" or nothing, with a character
+    // What replaces a keyword is "int", "int ", "unsigned ", "char" or nothing, with a character
     // that is no identifier character before it: no two words are joined.
     line_changed(ctx, Edit::NoTriggers);
     return true;
