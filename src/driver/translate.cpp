@@ -104,6 +104,8 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
     ctx.file.presumed_file_unknown = false;
     ctx.file.at_statement_boundary = true;
     ctx.file.directive_continued_on = 0;
+    ctx.file.generic_depth = 0;
+    ctx.file.generic_in_directive = false;
 
     std::string line;
     std::string tail;

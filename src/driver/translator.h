@@ -106,6 +106,8 @@ struct FileState {
     bool presumed_file_unknown = false; // the same for __FILE__, until a #line names the file
     bool at_statement_boundary = true; // the code above ends a statement (or there is none)
     std::int64_t directive_continued_on = 0; // line a directive goes on to after a final backslash
+    int generic_depth = 0;          // strict mode: in a _Generic selection, 1 + the parentheses open in it
+    bool generic_in_directive = false; // that selection stands in a directive: it ends with its last line
 };
 
 inline constexpr int max_if_depth = 32;

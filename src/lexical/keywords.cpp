@@ -1,11 +1,11 @@
 // The keywords K&R C lacks: const, volatile and signed are deleted with the
-// white space after them (a signed with no char, short, int or long next to
-// it becomes int), a parameter list (void) loses its word, every other void
-// becomes int (unless -v), and each enumeration is handed to
-// convert_enumeration (unless -e):
+// white space after them (a signed alone becomes int), a parameter list
+// (void) loses its word, every other void becomes int (unless -v), and each
+// enumeration is handed to convert_enumeration (unless -e):
 //     static const void *copy(void);     becomes     static int *copy();
-// Words in literals and a directive's macro names (#ifndef const) stay; an
-// enum inside a comment stays too, the other keywords there are converted.
+// Words in literals, a directive's macro names (#ifndef const) and, in strict
+// mode, _Generic selections stay; an enum inside a comment stays too, the
+// other keywords there are converted.
 // A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd);
 // a (void) right after a name is always a list: f(void) NORETURN gives f() NORETURN.
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "driver/text.h"
 #include "driver/translator.h"
 #include "lexical/enumerations.h"
+#include "lexical/generic_selections.h"
 
 namespace vorn {
 
@@ -61,9 +62,13 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
     result.clear();
     std::size_t copied = 0;
     bool changed = false;
-    // "#ifndef const" tests a name, which stays whatever it spells.
+    // "#ifndef const" tests a name, which stays whatever it spells; strict
+    // mode leaves a _Generic selection as written.
     const MacroNames macro_names(line, line_regions(ctx, line));
-    const auto converted = [&](std::size_t pos) { return !macro_names.names_macro(pos) && wanted(pos); };
+    const GenericSelections selections(ctx, line, line_regions(ctx, line));
+    const auto converted = [&](std::size_t pos) {
+        return !macro_names.names_macro(pos) && !selections.covers(pos) && wanted(pos);
+    };
     for_each_word(line, word, converted, [&](std::size_t pos) {
         const std::size_t kept = result.size();
         result.append(line, copied, pos - copied);
@@ -331,9 +336,8 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
         line.clear();
 }
 
-} // namespace
-
-void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
+// The five keywords of one line.
+void convert_words(Context& ctx, std::string& line, std::ostream& out)
 {
     if (!has_trigger(ctx, line, Trigger::Const) && !has_trigger(ctx, line, Trigger::Enum) &&
         !has_trigger(ctx, line, Trigger::Signed) && !has_trigger(ctx, line, Trigger::Void) &&
@@ -347,6 +351,15 @@ void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
     convert_signed(ctx, line);
     convert_void(ctx, line);
     delete_qualifier(ctx, line, "volatile", Trigger::Volatile);
+}
+
+} // namespace
+
+void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
+{
+    convert_words(ctx, line, out);
+    // A selection runs on over lines with no keyword on them as well.
+    follow_generic_selections(ctx, line);
 }
 
 } // namespace vorn

@@ -247,5 +247,40 @@ TEST(Keywords, StrictModeWritesCharPointersAndLeavesLongEnumerations)
                 strict);
 }
 
+// A _Generic selection has no K&R form, and converting the words of its
+// associations would break it ("const int: 1, int: 2" would give two int:
+// associations): strict mode leaves it as written, from the word through its
+// ")", with a warning on the line where it begins.
+TEST(Keywords, StrictModeLeavesGenericSelectionsAsWritten)
+{
+    const std::string warning = "WARNING: _Generic has no K&R form: left as written\n";
+    test::expect_strict_warnings({
+        {"x = _Generic(v, const int: 1, int: 2, void *: 3); const int k = 1;",
+         "x = _Generic(v, const int: 1, int: 2, void *: 3); int k = 1;",
+         "x = _Generic(v, const int: 1, int: 2, void *: 3); int k = 1;\nmain.c:1: " + warning},
+        // Over several lines, in a macro too; parentheses in literals and comments do not count.
+        {"#define NAME(x) _Generic((x), \\\n  const char *: \")\", /* ( */ \\\n  signed char: \"sc\")\nconst int k;",
+         "#define NAME(x) _Generic((x), \\\n  const char *: \")\", /* ( */ \\\n  signed char: \"sc\")\nint k;",
+         "#define NAME(x) _Generic((x), \\\nmain.c:1: " + warning},
+        {"y = _Generic /* on */\n  (e, enum color: 1,\n   volatile int: 2) + (const int) z;",
+         "y = _Generic /* on */\n  (e, enum color: 1,\n   volatile int: 2) + (int) z;", "y = _Generic /* on */\nmain.c:1: " + warning},
+        {"a = _Generic(p, void *: 1) + _Generic(q, signed: 2);", "a = _Generic(p, void *: 1) + _Generic(q, signed: 2);",
+         "a = _Generic(p, void *: 1) + _Generic(q, signed: 2);\nmain.c:1: " + warning
+             + "a = _Generic(p, void *: 1) + _Generic(q, signed: 2);\nmain.c:1: " + warning},
+        // The structure stage leaves its enum too.
+        {"int f(int e) {\n  return _Generic(e, enum color: 1, int: 2);\n}",
+         "int f( e )\nint e;\n{\n  return _Generic(e, enum color: 1, int: 2);\n}",
+         "  return _Generic(e, enum color: 1, int: 2);\nmain.c:2: " + warning},
+        // A directive ends a selection it leaves open; no "(" after the word, no selection.
+        {"#define OPEN _Generic(x\nconst int k;", "#define OPEN _Generic(x\nint k;", "#define OPEN _Generic(x\nmain.c:1: " + warning},
+        {"#define G _Generic\nconst int k;", "#define G _Generic\nint k;", "#define G _Generic\nmain.c:1: " + warning},
+    });
+    // Not a selection: the word in a literal or a comment, or in a longer name.
+    test::expect_strict({{"s = \"_Generic(\"; /* _Generic( */ my_Generic(const_x); const int k;",
+                          "s = \"_Generic(\"; /* _Generic( */ my_Generic(const_x); int k;"}});
+    // Classic mode converts the words as on any line.
+    EXPECT_EQ(test::translate_text("x = _Generic(v, const int: 1, int: 2);\n").output, "x = _Generic(v, int: 1, int: 2);\n");
+}
+
 } // namespace
 } // namespace vorn

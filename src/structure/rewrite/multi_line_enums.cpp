@@ -360,6 +360,11 @@ void convert_enumerations(const Construct& c, Enumerations& enumerations)
     const Code& code = c.code;
     bool list_seen = false;
     for (std::size_t pos = 0; pos < code.size(); ++pos) {
+        // A _Generic selection stays as written, as the keyword pass leaves it.
+        if (code.is(pos, "_Generic") && code.is_punctuator(pos + 1, '(') && code.partner(pos + 1) != no_position) {
+            pos = code.partner(pos + 1);
+            continue;
+        }
         if (!code.is(pos, "enum"))
             continue;
         std::size_t next = pos + 1;
