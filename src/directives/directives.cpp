@@ -328,8 +328,9 @@ void note_line_macro(Context& ctx, std::string_view line)
                       && body_end - body <= max_body && skip_blanks(line, body_end) == line.size();
     if (kept) {
         set_name_text(ctx.line_macros, name, line.substr(body, body_end - body));
-    } else if (const auto known = ctx.line_macros.find(name); known != ctx.line_macros.end()) {
-        ctx.line_macros.erase(known);
+    } else if (!ctx.line_macros.empty()) {
+        if (const auto known = ctx.line_macros.find(name); known != ctx.line_macros.end())
+            ctx.line_macros.erase(known);
     }
 }
 

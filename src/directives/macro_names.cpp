@@ -16,16 +16,10 @@ bool is_blank(std::string_view line, const std::vector<Region>& regions, std::si
     return is_white(line[pos]) || is_comment(regions[pos]);
 }
 
-std::size_t skip_white(std::string_view line, std::size_t pos)
+// Where the run of characters from `pos` that `in_run` accepts ends.
+std::size_t end_of_run(std::string_view line, std::size_t pos, bool (*in_run)(char))
 {
-    while (pos < line.size() && is_white(line[pos]))
-        ++pos;
-    return pos;
-}
-
-std::size_t skip_ident(std::string_view line, std::size_t pos)
-{
-    while (pos < line.size() && is_ident_char(line[pos]))
+    while (pos < line.size() && in_run(line[pos]))
         ++pos;
     return pos;
 }
@@ -43,11 +37,11 @@ std::size_t blanks_before(std::string_view line, const std::vector<Region>& regi
 
 MacroNames::MacroNames(std::string_view line, const std::vector<Region>& regions) : line(line), regions(regions)
 {
-    const std::size_t hash = skip_white(line, 0);
+    const std::size_t hash = end_of_run(line, 0, is_white);
     if (hash == line.size() || line[hash] != '#' || regions[hash] != Region::Code)
         return;
-    const std::size_t word = skip_white(line, hash + 1);
-    const std::size_t word_end = skip_ident(line, word);
+    const std::size_t word = end_of_run(line, hash + 1, is_white);
+    const std::size_t word_end = end_of_run(line, word, is_ident_char);
     const std::string_view directive = line.substr(word, word_end - word);
     if (directive == "if" || directive == "elif") {
         kind = Kind::Condition;

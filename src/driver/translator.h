@@ -122,10 +122,7 @@ using NameTexts = std::unordered_map<std::string, std::string, NameHash, std::eq
 // Makes `text` what `name` stands for in `table`.
 inline void set_name_text(NameTexts& table, std::string_view name, std::string_view text)
 {
-    if (const auto known = table.find(name); known != table.end())
-        known->second.assign(text);
-    else
-        table.emplace(name, text);
+    table.try_emplace(std::string(name)).first->second.assign(text);
 }
 
 // What the enumeration conversions (the keyword pass's and strict mode's)

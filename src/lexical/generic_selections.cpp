@@ -16,9 +16,20 @@ namespace {
 
 constexpr std::string_view generic_keyword = "_Generic";
 
+// True when "_Generic" occurs in `line`. Every line of strict mode is asked,
+// and a capital G is far rarer in C than the underscore.
+bool mentions_generic(std::string_view line)
+{
+    for (std::size_t g = line.find('G', 1); g != std::string_view::npos; g = line.find('G', g + 1)) {
+        if (line.compare(g - 1, generic_keyword.size(), generic_keyword) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool may_hold_selection(const Context& ctx, std::string_view line)
 {
-    return ctx.options.strict && (ctx.file.generic_depth > 0 || line.find(generic_keyword) != std::string_view::npos);
+    return ctx.options.strict && (ctx.file.generic_depth > 0 || mentions_generic(line));
 }
 
 // The next whole-word _Generic in code at or after `from`, or npos.

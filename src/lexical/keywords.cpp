@@ -359,7 +359,8 @@ void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
 {
     convert_words(ctx, line, out);
     // A selection runs on over lines with no keyword on them as well.
-    follow_generic_selections(ctx, line);
+    if (ctx.options.strict)
+        follow_generic_selections(ctx, line);
 }
 
 } // namespace vorn
