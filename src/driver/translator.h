@@ -125,9 +125,6 @@ inline void set_name_text(NameTexts& table, std::string_view name, std::string_v
     table.try_emplace(std::string(name)).first->second.assign(text);
 }
 
-// What the enumeration conversions (the keyword pass's and strict mode's)
-// made of the enumerations met so far, for the lines after them. It grows
-// with the enumerators, never with the text.
 // How the values of an enumeration's members stand to 0, as far as they are
 // known: a bit-field of its type holds them as unsigned only where none is
 // negative.
@@ -146,10 +143,14 @@ constexpr EnumSign with_member(EnumSign sign, bool known, long long value)
     return known ? sign : EnumSign::Unknown;
 }
 
+// What the enumeration conversions (the keyword pass's and strict mode's)
+// made of the enumerations met so far, for the lines after them. It grows
+// with the enumerators, never with the text.
 struct Enumerations {
     NameTexts values; // each enumerator made a macro, with its value: its #define comes again
                       // after an #undef of its name
-    std::unordered_map<std::string, EnumSign, NameHash, std::equal_to<>> signs; // by tag
+    std::unordered_map<std::string, EnumSign, NameHash, std::equal_to<>> signs; // each tag's members, by
+                                                                                // how they stand to 0
 
     EnumSign sign_of(std::string_view tag) const
     {

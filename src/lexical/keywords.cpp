@@ -50,9 +50,10 @@ struct Replaced {
 };
 
 // Rebuilds `line` in one sweep. For each whole-word `word` that `wanted`
-// accepts, and that is no macro's name on a directive line, `edit(pos, result)` appends what replaces the old text from `pos`
-// to `result` and says where that text ends, or gives nothing to keep the
-// occurrence as it stands. Returns whether anything changed. The summary
+// accepts, outside a directive's macro names and strict mode's _Generic
+// selections, `edit(pos, result)` appends what replaces the old text from
+// `pos` to `result` and says where that text ends, or gives nothing to keep
+// the occurrence as it stands. Returns whether anything changed. The summary
 // (and the regions the callbacks read in it) stays as it is until the new
 // line takes the old one's place.
 template <typename Wanted, typename EditFn>
@@ -85,8 +86,8 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
         return false;
     result.append(line, copied);
     line.swap(result);
-    // What replaces a keyword is "int", "int ", "unsigned ", "char" or nothing, with a character
-    // that is no identifier character before it: no two words are joined.
+    // What replaces a keyword is "int", "int ", "unsigned ", "char" or nothing, with
+    // a character that is no identifier character before it: no two words are joined.
     line_changed(ctx, Edit::NoTriggers);
     return true;
 }
