@@ -242,6 +242,7 @@ RealisticInput record_input(const std::string& path, vorn::LineReader& in)
             vorn::emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;
         }
+        vorn::emit_lines_after(ctx, out);
         if (ctx.exit_status != 0) {
             input.problem = "the translation stops with an error at line " + std::to_string(ctx.file.line_number);
             return input;

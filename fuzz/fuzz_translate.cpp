@@ -203,6 +203,7 @@ Translation translate_checking_summaries(const vorn::Options& options, const std
             vorn::emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;
         }
+        vorn::emit_lines_after(ctx, out);
         if (ctx.exit_status != 0)
             break;
         ctx.file.scan_state = vorn::line_summary(ctx, line).end_state;

@@ -1,7 +1,8 @@
 // Directive lines: blanks around the '#' removed, #elif chains and single
 // defined tests turned into what K&R preprocessors know, the nesting of
 // conditionals tracked, #define operators warned about, #include handed on,
-// and the line number and file name that #line sets kept for __LINE__:
+// an enumerator's #define written again after its #undef, and the line
+// number and file name that #line sets kept for __LINE__:
 //     "  #  elif defined(C)"   becomes   "#else" (written first), "#ifdef C"
 // A directive is known by the name right after its '#'; text elsewhere on the
 // line never opens or closes a level. Compound conditions stay as written,
@@ -221,20 +222,47 @@ std::optional<std::string_view> parse_file_name(std::string_view line, std::size
     return std::nullopt;
 }
 
-// Reads "NUMBER" or "NUMBER "NAME"" from `pos` to the end of the line. A
-// marker, as preprocessors write them, may carry numeric flags after the
-// name ("# 1 "f.h" 1 3 4"); they say nothing about the lines that follow.
-std::optional<LineSetting> parse_line_setting(std::string_view line, std::size_t pos, bool marker)
+// Reads one operand of a #line at `pos` with `read` (parse_decimal or
+// parse_file_name), moving `pos` past it: written as it is, or as the name of
+// an object-like macro whose body it is (line_macros keeps every one whose
+// body is a number or a string). Nothing for the name of any other macro.
+template <typename Read>
+auto read_operand(const Context& ctx, std::string_view line, std::size_t& pos, Read read)
+    -> decltype(read(line, pos))
 {
+    if (pos >= line.size() || !is_ident_char(line[pos]) || (line[pos] >= '0' && line[pos] <= '9'))
+        return read(line, pos);
+    const std::size_t end = skip_ident(line, pos);
+    const auto macro = ctx.line_macros.find(line.substr(pos, end - pos));
+    pos = end;
+    if (macro == ctx.line_macros.end())
+        return std::nullopt;
+    const std::string_view body = macro->second;
+    std::size_t in_body = 0;
+    const auto value = read(body, in_body);
+    if (in_body != body.size())
+        return std::nullopt;
+    return value;
+}
+
+// Reads "NUMBER" or "NUMBER "NAME"" from `pos` to the end of the line, each
+// written as it is or as a macro's name. A marker, as preprocessors write
+// them, names no macros and may carry numeric flags after the name
+// ("# 1 "f.h" 1 3 4"); they say nothing about the lines that follow.
+std::optional<LineSetting> parse_line_setting(const Context& ctx, std::string_view line, std::size_t pos,
+                                              bool marker)
+{
+    const auto read_number = [](std::string_view text, std::size_t& at) { return parse_decimal(text, at); };
+    const auto read_name = [](std::string_view text, std::size_t& at) { return parse_file_name(text, at); };
     LineSetting setting;
     pos = skip_blanks(line, pos);
-    std::optional<std::int64_t> number = parse_decimal(line, pos);
+    std::optional<std::int64_t> number = marker ? parse_decimal(line, pos) : read_operand(ctx, line, pos, read_number);
     if (!number)
         return std::nullopt;
     setting.number = *number;
     pos = skip_blanks(line, pos);
     if (pos < line.size()) {
-        setting.file_name = parse_file_name(line, pos);
+        setting.file_name = marker ? parse_file_name(line, pos) : read_operand(ctx, line, pos, read_name);
         if (!setting.file_name)
             return std::nullopt;
         pos = skip_blanks(line, pos);
@@ -256,19 +284,70 @@ bool is_decimal_text(std::string_view text)
 
 // "#line 1000 "gen.c"" (or the marker "# 1000 "gen.c"") makes the next line
 // line 1000 of gen.c for __LINE__ and __FILE__; diagnostics keep counting
-// the lines as they are. A #line that takes some other form is left to the
-// compiler and changes nothing.
-void set_presumed_line(Context& ctx, std::string_view line, std::string_view name)
+// the lines as they are. A #line whose operands cannot be read, a macro's
+// name among them whose body is not kept, leaves both to the compiler from
+// here on: a wrong number would be worse.
+void set_presumed_line(Context& ctx, const std::string& line, std::string_view name)
 {
     // A marker's number is its "name"; a #line's operands follow the word.
     const bool marker = is_decimal_text(name);
     const std::size_t operands = marker ? 1 : 1 + name.size();
-    std::optional<LineSetting> setting = parse_line_setting(line, operands, marker);
-    if (!setting)
+    std::optional<LineSetting> setting = parse_line_setting(ctx, line, operands, marker);
+    if (!setting) {
+        ctx.file.presumed_line_unknown = true;
+        ctx.file.presumed_file_unknown = true;
+        report_warning(ctx, line, "#line not read: __LINE__ and __FILE__ left as written");
         return;
+    }
     ctx.file.presumed_line_offset = setting->number - (ctx.file.line_number + 1);
-    if (setting->file_name)
+    ctx.file.presumed_line_unknown = false;
+    if (setting->file_name) {
         ctx.file.presumed_file_name = std::string(*setting->file_name);
+        ctx.file.presumed_file_unknown = false;
+    }
+}
+
+// The bodies a #line may use are kept, each under its macro's name: a
+// decimal number or a string literal, with nothing else but blanks and
+// comments. Any other #define of the name forgets it.
+void note_line_macro(Context& ctx, std::string_view line)
+{
+    // A file name, however long a path; a longer string is no #line's.
+    constexpr std::size_t max_body = 4096;
+    constexpr std::size_t after_define = 7;
+    std::size_t pos = skip_white(line, after_define);
+    const std::size_t name_end = skip_ident(line, pos);
+    if (name_end == pos)
+        return;
+    const std::string_view name = line.substr(pos, name_end - pos);
+    const std::size_t body = skip_blanks(line, name_end);
+    std::size_t body_end = body;
+    const bool function_like = name_end < line.size() && line[name_end] == '(';
+    const bool kept = !function_like && body_end < line.size()
+                      && (parse_decimal(line, body_end) || parse_file_name(line, body_end))
+                      && body_end - body <= max_body && skip_blanks(line, body_end) == line.size();
+    if (kept) {
+        set_name_text(ctx.line_macros, name, line.substr(body, body_end - body));
+    } else if (!ctx.line_macros.empty()) {
+        if (const auto known = ctx.line_macros.find(name); known != ctx.line_macros.end())
+            ctx.line_macros.erase(known);
+    }
+}
+
+// "#undef L" forgets what L stood for. Where L is an enumerator that the
+// enumeration conversion made a macro, the #undef uncovers the enumerator in
+// C: its "#define" follows the line again.
+void undefine(Context& ctx, std::string_view line)
+{
+    constexpr std::size_t after_undef = 6;
+    const std::size_t pos = skip_white(line, after_undef);
+    const std::string_view name = line.substr(pos, skip_ident(line, pos) - pos);
+    if (name.empty())
+        return;
+    if (const auto known = ctx.line_macros.find(name); known != ctx.line_macros.end())
+        ctx.line_macros.erase(known);
+    if (const auto enumerator = ctx.enumerations.values.find(name); enumerator != ctx.enumerations.values.end())
+        ctx.lines_after.push_back(std::string("#define ").append(name).append(" ").append(enumerator->second));
 }
 
 } // namespace
@@ -305,6 +384,9 @@ void convert_directives(Context& ctx, std::string& line, std::ostream& out)
         }
     } else if (name == "define") {
         warn_define_operators(ctx, line);
+        note_line_macro(ctx, line);
+    } else if (name == "undef") {
+        undefine(ctx, line);
     } else if (name == "line" || is_decimal_text(name)) {
         set_presumed_line(ctx, line, name);
     }

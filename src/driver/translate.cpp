@@ -1,5 +1,6 @@
 // The per-file loop: read a line, run the nine passes over it in their fixed
-// order, write it, then write any parameter declarations its header left.
+// order, write it, then write any parameter declarations its header left and
+// any other line a pass left to follow it.
 // An error stops the file after the line on which it was reported.
 //
 // A NUL byte ends what the passes see of a line; the NUL and whatever follows
@@ -110,8 +111,12 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
     ctx.file.scan_state = ScanState::Code;
     ctx.file.presumed_line_offset = 0;
     ctx.file.presumed_file_name.reset();
+    ctx.file.presumed_line_unknown = false;
+    ctx.file.presumed_file_unknown = false;
     ctx.file.at_statement_boundary = true;
     ctx.file.directive_continued_on = 0;
+    ctx.file.generic_depth = 0;
+    ctx.file.generic_in_directive = false;
 
     std::string line;
     std::string tail;
@@ -136,6 +141,8 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
             emit_pending_param_decls(ctx, out);
             ctx.pending_decls = false;
         }
+        if (!ctx.lines_after.empty())
+            emit_lines_after(ctx, out);
         if (ctx.exit_status != 0)
             return;
         ctx.file.scan_state = line_summary(ctx, line).end_state;
@@ -149,6 +156,13 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
 }
 
 } // namespace
+
+void emit_lines_after(Context& ctx, std::ostream& out)
+{
+    for (const std::string& after : ctx.lines_after)
+        out << after << '\n';
+    ctx.lines_after.clear();
+}
 
 void translate_file(Context& ctx, LineReader& in, std::ostream& out)
 {

@@ -12,11 +12,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vorn {
@@ -103,11 +105,69 @@ struct FileState {
     ScanState scan_state = ScanState::Code; // scanner state at the start of the current line
     std::int64_t presumed_line_offset = 0;  // what #line adds to line_number for __LINE__
     std::optional<std::string> presumed_file_name; // what __FILE__ names since a #line gave a name
+    bool presumed_line_unknown = false; // a #line could not be read: __LINE__ stays as written
+    bool presumed_file_unknown = false; // the same for __FILE__, until a #line names the file
     bool at_statement_boundary = true; // the code above ends a statement (or there is none)
     std::int64_t directive_continued_on = 0; // line a directive goes on to after a final backslash
+    int generic_depth = 0;          // strict mode: in a _Generic selection, 1 + the parentheses open in it
+    bool generic_in_directive = false; // that selection stands in a directive: it ends with its last line
 };
 
 inline constexpr int max_if_depth = 32;
+
+// A table from a name to a text, looked up with a string_view.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using NameTexts = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
+
+// Makes `text` what `name` stands for in `table`.
+inline void set_name_text(NameTexts& table, std::string_view name, std::string_view text)
+{
+    table.try_emplace(std::string(name)).first->second.assign(text);
+}
+
+// How the values of an enumeration's members stand to 0, as far as they are
+// known: a bit-field of its type holds them as unsigned only where none is
+// negative.
+enum class EnumSign : unsigned char {
+    NonNegative, // every value is a number, none below 0
+    Negative,    // some value is a number below 0
+    Unknown,     // some value is no number VORN knows, none known below 0; or the tag is unknown
+};
+
+// The sign of the members taken so far, `sign`, with one more member of a
+// known number (`known`) of `value`.
+constexpr EnumSign with_member(EnumSign sign, bool known, long long value)
+{
+    if (sign == EnumSign::Negative || (known && value < 0))
+        return EnumSign::Negative;
+    return known ? sign : EnumSign::Unknown;
+}
+
+// What the enumeration conversions (the keyword pass's and strict mode's)
+// made of the enumerations met so far, for the lines after them. It grows
+// with the enumerators, never with the text.
+struct Enumerations {
+    NameTexts values; // each enumerator made a macro, with its value: its #define comes again
+                      // after an #undef of its name
+    std::unordered_map<std::string, EnumSign, NameHash, std::equal_to<>> signs; // each tag's members, by
+                                                                                // how they stand to 0
+
+    EnumSign sign_of(std::string_view tag) const
+    {
+        const auto known = signs.find(tag);
+        return known == signs.end() ? EnumSign::Unknown : known->second;
+    }
+    void set_sign(std::string_view tag, EnumSign sign)
+    {
+        if (const auto known = signs.find(tag); known != signs.end())
+            known->second = sign;
+        else
+            signs.emplace(tag, sign);
+    }
+};
 
 // A file as the file system knows it: the device and inode numbers.
 struct FileIdentity {
@@ -152,6 +212,7 @@ struct Context {
     int include_depth = 0;             // inlined files open around the current one
     std::vector<std::string> param_decls; // declarations of the header just converted
     bool pending_decls = false;        // param_decls are to be written after the line
+    std::vector<std::string> lines_after; // lines a pass leaves to be written after the line and its declarations
     LineSummary summary;               // the line the passes are working on, as one sweep found it
     std::string spare_line;            // where a pass builds a new line; swapped with the old one, so
                                        // that neither buffer is allocated again
@@ -169,6 +230,9 @@ struct Context {
                                             // structure stage takes it with the line and may undo the edit
     std::optional<ErasedParameters> erased_parameters; // strict mode: set by the header pass, taken by the stage
     std::optional<VoidCasts> void_casts;               // strict mode: set by the keyword pass, taken by the stage
+    NameTexts line_macros;             // object-like macros whose body is a decimal number or a string
+                                       // literal, with that body: what a #line may name
+    Enumerations enumerations;         // what the conversions made of the enumerations so far
 };
 
 // The line number and file name a compiler gives the current line, as
@@ -293,6 +357,10 @@ void convert_function_header(Context& ctx, std::string& line);
 // Writes the declarations left by convert_function_header, one per line, and
 // empties the table.
 void emit_pending_param_decls(Context& ctx, std::ostream& out);
+
+// Writes the lines a pass left in lines_after, one per line, and empties the
+// table.
+void emit_lines_after(Context& ctx, std::ostream& out);
 
 // True when the current file has closed every conditional level it opened.
 bool if_stack_balanced(const Context& ctx);

@@ -1,13 +1,13 @@
 // One-line enumerations become "#define" lines, written before the line, and
-// what they declare becomes an int declaration:
+// what they declare becomes an int declaration (in strict mode an unsigned
+// bit-field where no member is negative):
 //     static enum color { RED, GREEN = 5, BLUE } *p;
 // writes "#define RED 0", "#define GREEN 5", "#define BLUE 6" and leaves
 //     static int *p;
-// Members take the values C gives them; an initialiser that is not an integer
-// literal or an earlier member is written as its own text in parentheses. An
-// enumeration with no declarator removes only its own text. A member list
-// that does not close on its line, or that begins on a later one ("enum color"
-// alone), is left alone with a warning.
+// Members take the values C gives them, or their initialiser's text in
+// parentheses. An enumeration with no declarator removes only its own text.
+// A member list that does not close on its line, or that begins on a later
+// one ("enum color" alone), is left alone with a warning.
 #include "lexical/enumerations.h"
 
 #include <climits>
@@ -194,18 +194,21 @@ Value initial_value(const std::string& text, const KnownMembers& known, const Va
     return {"(" + text + ")", 0};
 }
 
-// Writes "#define NAME VALUE" for each member between `open` and `close`.
-void write_members(const EnumerationSite& site, std::size_t open, std::size_t close, std::ostream& out)
+// Writes "#define NAME VALUE" for each member between `open` and `close`,
+// and returns how their values stand to 0.
+EnumSign write_members(Context& ctx, const EnumerationSite& site, std::size_t open, std::size_t close,
+                       std::ostream& out)
 {
     const std::string_view line = site.line;
     KnownMembers known;
     Value running;
+    EnumSign sign = EnumSign::NonNegative;
     std::size_t pos = open + 1;
     for (;;) {
         while (pos < close && !(is_ident_char(line[pos]) && is_code(site, pos)))
             ++pos;
         if (pos >= close)
-            return;
+            return sign;
         std::size_t name_end = pos;
         while (name_end < close && is_ident_char(line[name_end]))
             ++name_end;
@@ -214,7 +217,10 @@ void write_members(const EnumerationSite& site, std::size_t open, std::size_t cl
         const std::size_t equals = skip_blanks(site, name_end);
         if (equals < end && line[equals] == '=')
             running = initial_value(initialiser_text(site, equals + 1, end), known, running);
-        out << "#define " << name << ' ' << value_text(running) << '\n';
+        const std::string value = value_text(running);
+        out << "#define " << name << ' ' << value << '\n';
+        set_name_text(ctx.enumerations.values, name, value); // for an #undef of it
+        sign = with_member(sign, running.base.empty(), running.offset);
         known.insert_or_assign(name, running);
         running = next_value(running);
         pos = end + 1;
@@ -242,6 +248,40 @@ std::size_t remove_enumeration(const EnumerationSite& site, std::size_t end, std
     return end;
 }
 
+// The tag after the keyword, or nothing.
+std::string_view tag_of(const EnumerationSite& site, std::size_t after_tag)
+{
+    const std::size_t tag = skip_blanks(site, site.keyword + 4);
+    return tag < after_tag ? site.line.substr(tag, after_tag - tag) : std::string_view();
+}
+
+// True when the declarator at `pos` is a bit-field's: "c : 8", or ": 4"
+// without a name.
+bool is_bit_field(const EnumerationSite& site, std::size_t pos)
+{
+    while (pos < site.line.size() && is_ident_char(site.line[pos]))
+        ++pos;
+    pos = skip_blanks(site, pos);
+    return pos < site.line.size() && site.line[pos] == ':' && is_code(site, pos);
+}
+
+// The type that takes the enumeration's place before the declarator at
+// `pos`. In strict mode a bit-field whose enumeration has no negative value
+// is unsigned: as an int bit-field, which a compiler may make signed, the
+// member 200 of an 8-bit field would read back as -56.
+std::string_view declared_type(Context& ctx, const EnumerationSite& site, std::size_t pos, EnumSign sign)
+{
+    if (!ctx.options.strict || !is_bit_field(site, pos))
+        return "int ";
+    if (sign == EnumSign::NonNegative)
+        return "unsigned ";
+    if (sign == EnumSign::Unknown) {
+        const std::string line(site.line);
+        report_warning(ctx, line, "Enumerated bit-field written as int: its enumeration's values are unknown");
+    }
+    return "int ";
+}
+
 // Leaves the rest of the line from the keyword as it stands, with a warning.
 std::size_t leave_multi_line(Context& ctx, const EnumerationSite& site, std::string& result)
 {
@@ -261,18 +301,22 @@ std::size_t convert_enumeration(Context& ctx, const EnumerationSite& site, std::
     if (skip_blanks(site, after_tag) == line.size())
         return leave_multi_line(ctx, site, result);
     const std::size_t open = find_member_list(site, after_tag);
+    const std::string_view tag = tag_of(site, after_tag);
     std::size_t declarator = skip_white(line, after_tag);
+    EnumSign sign = tag.empty() ? EnumSign::Unknown : ctx.enumerations.sign_of(tag);
     if (open != std::string::npos) {
         const std::size_t close = find_code_char(site, '}', open + 1);
         if (close == std::string::npos)
             return leave_multi_line(ctx, site, result);
-        write_members(site, open, close, out);
+        sign = write_members(ctx, site, open, close, out);
+        if (!tag.empty())
+            ctx.enumerations.set_sign(tag, sign);
         declarator = skip_white(line, close + 1);
     }
     // The declarator keeps everything from its first character on, so a
     // pointer keeps its "*": "enum color *p;" becomes "int *p;".
     if (declarator < line.size() && line[declarator] != ';' && line[declarator] != '=') {
-        result += "int ";
+        result += declared_type(ctx, site, declarator, sign);
         return declarator;
     }
     return remove_enumeration(site, declarator, result);

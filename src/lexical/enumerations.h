@@ -25,7 +25,9 @@ struct EnumerationSite {
 // Converts the enumeration at `site`: writes one "#define" line per member
 // of a one-line member list to `out`, appends to `result` what replaces the
 // text from the keyword on, and returns the position in the line where
-// copying goes on. A member list that does not close on the line, or a line
+// copying goes on. What the members are made goes into ctx.enumerations; in
+// strict mode a bit-field of an enumeration with no negative member is
+// unsigned. A member list that does not close on the line, or a line
 // that ends after the keyword or tag, draws the warning "Multi-line enum not
 // converted"; then the rest of the line is appended unchanged and the line's
 // length is returned.

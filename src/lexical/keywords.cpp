@@ -1,11 +1,11 @@
 // The keywords K&R C lacks: const, volatile and signed are deleted with the
-// white space after them (a signed with no char, short, int or long next to
-// it becomes int), a parameter list (void) loses its word, every other void
-// becomes int (unless -v), and each enumeration is handed to
-// convert_enumeration (unless -e):
+// white space after them (a signed alone becomes int), a parameter list
+// (void) loses its word, every other void becomes int (unless -v), and each
+// enumeration is handed to convert_enumeration (unless -e):
 //     static const void *copy(void);     becomes     static int *copy();
-// Words inside string literals and character constants are data and stay;
-// an enum inside a comment stays too, the other keywords there are converted.
+// Words in literals, a directive's macro names (#ifndef const) and, in strict
+// mode, _Generic selections stay; an enum inside a comment stays too, the
+// other keywords there are converted.
 // A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd)
 // (strict mode tells its structure stage where, see VoidCasts); a (void)
 // right after a name is always a list: f(void) NORETURN gives f() NORETURN.
@@ -16,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "directives/macro_names.h"
 #include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
 #include "lexical/enumerations.h"
+#include "lexical/generic_selections.h"
 
 namespace vorn {
 
@@ -49,9 +51,10 @@ struct Replaced {
 };
 
 // Rebuilds `line` in one sweep. For each whole-word `word` that `wanted`
-// accepts, `edit(pos, result)` appends what replaces the old text from `pos`
-// to `result` and says where that text ends, or gives nothing to keep the
-// occurrence as it stands. Returns whether anything changed. The summary
+// accepts, outside a directive's macro names and strict mode's _Generic
+// selections, `edit(pos, result)` appends what replaces the old text from
+// `pos` to `result` and says where that text ends, or gives nothing to keep
+// the occurrence as it stands. Returns whether anything changed. The summary
 // (and the regions the callbacks read in it) stays as it is until the new
 // line takes the old one's place.
 template <typename Wanted, typename EditFn>
@@ -61,7 +64,14 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
     result.clear();
     std::size_t copied = 0;
     bool changed = false;
-    for_each_word(line, word, wanted, [&](std::size_t pos) {
+    // "#ifndef const" tests a name, which stays whatever it spells; strict
+    // mode leaves a _Generic selection as written.
+    const MacroNames macro_names(line, line_regions(ctx, line));
+    const GenericSelections selections(ctx, line, line_regions(ctx, line));
+    const auto converted = [&](std::size_t pos) {
+        return !macro_names.names_macro(pos) && !selections.covers(pos) && wanted(pos);
+    };
+    for_each_word(line, word, converted, [&](std::size_t pos) {
         const std::size_t kept = result.size();
         result.append(line, copied, pos - copied);
         const std::optional<Replaced> done = edit(pos, result);
@@ -77,8 +87,8 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
         return false;
     result.append(line, copied);
     line.swap(result);
-    // What replaces a keyword is "int", "int ", "char" or nothing, with a character
-    // that is no identifier character before it: no two words are joined.
+    // What replaces a keyword is "int", "int ", "unsigned ", "char" or nothing, with
+    // a character that is no identifier character before it: no two words are joined.
     line_changed(ctx, Edit::NoTriggers);
     return true;
 }
@@ -375,9 +385,8 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
         line.clear();
 }
 
-} // namespace
-
-void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
+// The five keywords of one line.
+void convert_words(Context& ctx, std::string& line, std::ostream& out)
 {
     if (!has_trigger(ctx, line, Trigger::Const) && !has_trigger(ctx, line, Trigger::Enum) &&
         !has_trigger(ctx, line, Trigger::Signed) && !has_trigger(ctx, line, Trigger::Void) &&
@@ -391,6 +400,16 @@ void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
     convert_signed(ctx, line);
     convert_void(ctx, line);
     delete_qualifier(ctx, line, "volatile", Trigger::Volatile);
+}
+
+} // namespace
+
+void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
+{
+    convert_words(ctx, line, out);
+    // A selection runs on over lines with no keyword on them as well.
+    if (ctx.options.strict)
+        follow_generic_selections(ctx, line);
 }
 
 } // namespace vorn

@@ -128,7 +128,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         if (t.nested)
             empty_type_name_lists(c, content);
         if (t.enumeration && options.convert_enums)
-            convert_enumerations(c);
+            convert_enumerations(c, enumerations);
         if (t.list || t.learn || t.enumeration) {
             switch (piece.lead) {
             case Lead::Declarators:

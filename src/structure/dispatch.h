@@ -34,8 +34,8 @@ enum class DirectiveNeed : unsigned char {
 
 class Rewriter {
 public:
-    Rewriter(const Options& options, Tables& tables, Buffer& buffer)
-        : options(options), tables(tables), buffer(buffer), learner(tables), shapes(tables),
+    Rewriter(const Options& options, Tables& tables, Buffer& buffer, Enumerations& enumerations)
+        : options(options), tables(tables), buffer(buffer), enumerations(enumerations), learner(tables), shapes(tables),
           aggregates(buffer, tables, shapes, learner), varargs(buffer)
     {
     }
@@ -110,6 +110,7 @@ private:
     const Options& options;
     Tables& tables;
     Buffer& buffer;
+    Enumerations& enumerations;              // what the enumeration conversions made, shared with the keyword pass
     bool kr_header = false;                  // the piece just read ended a K&R header
     std::vector<std::string> pending_floats; // float parameters of the header being read
     std::vector<std::string> float_parameters; // those of the body being read

@@ -101,7 +101,7 @@ public:
         : ctx(ctx), out(out), own_tables(std::make_unique<Tables>()), tables(*own_tables),
           own_headers(std::make_unique<HeaderReading>()), headers(*own_headers), learn_only(false),
           file{ctx.input_directory, ctx.file.message_file_name}, reader(ctx.options.convert_enums),
-          rewriter(ctx.options, tables, buffer)
+          rewriter(ctx.options, tables, buffer, ctx.enumerations)
     {
         learn_builtin_library(tables);
     }
@@ -109,7 +109,7 @@ public:
     // writes nothing.
     Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers, HeaderFile file)
         : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), file(std::move(file)),
-          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer)
+          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer, ctx.enumerations)
     {
     }
 

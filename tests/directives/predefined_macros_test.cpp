@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "structure/strict.h"
 #include "support/harness.h"
 
 namespace vorn {
@@ -34,6 +35,19 @@ TEST(PredefinedMacros, ReplacesEveryWholeIdentifier)
         {"__LINE__X __LINE____LINE__", "__LINE__X __LINE____LINE__"},
         {"X__FILE__", "X__FILE__"},
         {"__line__ __LINE_", "__line__ __LINE_"},
+    };
+    test::expect_conversions(rows, [](const std::string& line) { return expand(line); });
+}
+
+// A directive's macro name is a name: "#ifdef 12" would be no directive.
+TEST(PredefinedMacros, LeavesTheMacroNamesOfDirectives)
+{
+    const std::vector<test::LineCase> rows = {
+        {"#ifndef __FILE__", "#ifndef __FILE__"},
+        {"#define __LINE__ 0", "#define __LINE__ 0"},
+        {"#undef __DATE__", "#undef __DATE__"},
+        {"#if defined(__LINE__) && __LINE__ > 10", "#if defined(__LINE__) && 12 > 10"},
+        {"#define WHERE __FILE__", "#define WHERE \"main.c\""},
     };
     test::expect_conversions(rows, [](const std::string& line) { return expand(line); });
 }
@@ -104,23 +118,79 @@ TEST(PredefinedMacros, CountOnFromALineDirective)
         {"# 1000 \"gen.c\"\n__LINE__ __FILE__\n", "#1000 \"gen.c\"\n1000 \"gen.c\"\n"},
         {"# 1 \"f.h\" 1 3 4\n__LINE__ __FILE__\n", "#1 \"f.h\" 1 3 4\n1 \"f.h\"\n"},
         {"#50\n__LINE__\n", "#50\n50\n"},
-        // Other operands are the compiler's business: nothing changes.
-        {"#line N\n__LINE__\n", "#line N\n2\n"},
-        {"#line 10 F\n__LINE__\n", "#line 10 F\n2\n"},
-        {"#line 10 \"a.c\" 3\n__LINE__\n", "#line 10 \"a.c\" 3\n2\n"},
-        {"#line 10 \"a.c\" \"b.c\"\n__LINE__\n", "#line 10 \"a.c\" \"b.c\"\n2\n"},
-        {"#line 10 \"a.c\n__LINE__\n", "#line 10 \"a.c\n2\n"},
-        {"#line 0x10\n__LINE__\n", "#line 0x10\n2\n"},
-        {"#line 10abc\n#line 1.5\n__LINE__\n", "#line 10abc\n#line 1.5\n3\n"},
-        {"#line -1\n#line\n__LINE__\n", "#line -1\n#line\n3\n"},
-        {"#line 2147483648\n__LINE__\n", "#line 2147483648\n2\n"},
-        {"#line 99999999999999999999999\n__LINE__\n", "#line 99999999999999999999999\n2\n"},
-        {"# 1 \"f.h\" x\n__LINE__ __FILE__\n", "#1 \"f.h\" x\n2 \"main.c\"\n"},
         {"#lines 10\n#line10\n__LINE__\n", "#lines 10\n#line10\n3\n"},
         {"/*\n#line 10\n*/ __LINE__\n", "/*\n#line 10\n*/ 3\n"}, // commented out
         {"x = 1; #line 10\n__LINE__\n", "x = 1; #line 10\n2\n"},
     };
     test::expect_conversions(rows, [](const std::string& input) { return test::translate_text(input).output; });
+}
+
+// A #line may name object-like macros whose bodies are a number and a
+// string, as a compiler expands them.
+TEST(PredefinedMacros, CountOnFromALineDirectiveWithMacros)
+{
+    const std::vector<test::LineCase> rows = {
+        {"#define L 1000\n#line L\n__LINE__\n", "#define L 1000\n#line L\n1000\n"},
+        {"#define F \"gen.c\" /* made */\n#define L 7\n#line L F\n__LINE__ __FILE__\n",
+         "#define F \"gen.c\" /* made */\n#define L 7\n#line L F\n7 \"gen.c\"\n"},
+        {"#define F \"gen.c\"\n#line 20 F\n__FILE__\n", "#define F \"gen.c\"\n#line 20 F\n\"gen.c\"\n"},
+        {"#define L 5\n#define L 9\n#line L\n__LINE__\n", "#define L 5\n#define L 9\n#line L\n9\n"},
+    };
+    test::expect_conversions(rows, [](const std::string& input) { return test::translate_text(input).output; });
+    // Strict mode reads them the same way.
+    test::expect_conversions(rows, [](const std::string& input) { return test::strict(input).output; });
+}
+
+// Where the operands cannot be read, __LINE__ and __FILE__ are left to the
+// compiler from there on, with a warning, rather than given a wrong value.
+TEST(PredefinedMacros, LeavesTheLineAndNameAfterALineDirectiveNotRead)
+{
+    const std::vector<std::string> unread = {
+        "#line N",
+        "#line 10 F",
+        "#define N 10 \"a.c\"\n#line N",   // a body of two operands is not kept
+        "#define N (10)\n#line N",
+        "#define N(x) 10\n#line N",
+        "#define N 10\n#undef N\n#line N",
+        "#define N 10\n#define N M\n#line N",
+        "#define N \\\n10\n#line N",
+        "#define F \"a.c\" x\n#line 10 F",
+        "#define L 1000\n#line 3 L",          // a number where the name goes
+        "#define L 1000\n#1 L",               // a marker names no macros
+        "#line 10 \"a.c\" 3",
+        "#line 10 \"a.c\" \"b.c\"",
+        "#line 10 \"a.c",
+        "#line 0x10",
+        "#line 10abc",
+        "#line 1.5",
+        "#line -1",
+        "#line",
+        "#line 2147483648",
+        "#line 99999999999999999999999",
+        "# 1 \"f.h\" x",
+    };
+    for (const std::string& directives : unread) {
+        SCOPED_TRACE(directives);
+        const test::TranslateRun run = test::translate_text(directives + "\n__LINE__ __FILE__\n");
+        EXPECT_TRUE(run.output.ends_with("\n__LINE__ __FILE__\n")) << run.output;
+        EXPECT_TRUE(run.messages.ends_with("WARNING: #line not read: __LINE__ and __FILE__ left as written\n"))
+            << run.messages;
+        EXPECT_EQ(run.exit_status, 0);
+    }
+
+    // A later #line that can be read gives the line again; __FILE__ comes
+    // back with the name of one that gives a name.
+    const std::vector<test::LineCase> rows = {
+        {"#line N\n#line 40\n__LINE__ __FILE__\n#line 7 \"b.c\"\n__LINE__ __FILE__\n",
+         "#line N\n#line 40\n40 __FILE__\n#line 7 \"b.c\"\n7 \"b.c\"\n"},
+        {"#line 3 \"a.c\"\n#line N\n__FILE__\n", "#line 3 \"a.c\"\n#line N\n__FILE__\n"},
+    };
+    test::expect_conversions(rows, [](const std::string& input) { return test::translate_text(input).output; });
+    const std::string warned = "#line N\nmain.c:2: WARNING: #line not read: __LINE__ and __FILE__ left as written\n";
+    EXPECT_EQ(test::translate_text("x\n#line N\n").messages, warned);
+    const test::TranslateRun strict = test::strict("x\n#line N\n__LINE__\n");
+    EXPECT_EQ(strict.output, "x\n#line N\n__LINE__\n");
+    EXPECT_EQ(strict.messages, warned);
 }
 
 TEST(PredefinedMacros, DiagnosticsKeepTheRealFileAndLine)

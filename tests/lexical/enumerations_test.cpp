@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "structure/strict.h"
 #include "support/harness.h"
 
 namespace vorn {
@@ -172,6 +173,36 @@ TEST(Enumerations, MemberListSpanningLinesPassesThroughTheLoop)
     EXPECT_EQ(run.output, expected);
     EXPECT_EQ(run.messages, "enum color {\nmain.c:1: WARNING: Multi-line enum not converted\n");
     EXPECT_EQ(run.exit_status, 0);
+}
+
+// In C an #undef of a macro that hides an enumerator uncovers the
+// enumerator again; made a macro itself, the enumerator gets its #define
+// back after the line. Both modes, the same.
+TEST(Enumerations, AnUndefOfAnEnumeratorWritesItsDefineAgain)
+{
+    const std::vector<test::LineCase> rows = {
+        {"enum k { K_NAME, K_COLON };\n#define K_COLON K_NAME\nint y = K_COLON;\n#undef K_COLON\nint x = K_COLON;",
+         "#define K_NAME 0\n#define K_COLON 1\n\n#define K_COLON K_NAME\nint y = K_COLON;\n#undef K_COLON\n"
+         "#define K_COLON 1\nint x = K_COLON;"},
+        {"enum { A = 'x', B };\n#undef B /* again */\n#undef B",
+         "#define A ('x')\n#define B (('x') + 1)\n\n#undef B /* again */\n#define B (('x') + 1)\n#undef B\n"
+         "#define B (('x') + 1)"},
+        // The last enumeration of the name gives the value.
+        {"enum a { X = 3 };\nenum b { X = 4 };\n  #  undef   X\n", "#define X 3\n\n#define X 4\n\n#undef   X\n#define X 4\n"},
+        // Other names, and an #undef before the enumeration, are left alone.
+        {"#undef A\nenum { A };\n#undef AB\n#undef\nx; #undef A", "#undef A\n#define A 0\n\n#undef AB\n#undef\nx; #undef A"},
+    };
+    for (const test::LineCase& row : rows) {
+        SCOPED_TRACE(row.line);
+        const test::TranslateRun run = test::translate_text(row.line + "\n");
+        EXPECT_EQ(run.output, row.expected + "\n");
+        EXPECT_EQ(run.messages, "");
+    }
+    test::expect_strict(rows);
+    // With -e no enumerator becomes a macro.
+    Options keep_enums;
+    keep_enums.convert_enums = false;
+    EXPECT_EQ(test::translate_text("enum { A };\n#undef A\n", keep_enums).output, "enum { A };\n#undef A\n");
 }
 
 } // namespace

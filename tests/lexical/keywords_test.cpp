@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "structure/strict.h"
 #include "support/harness.h"
 
 namespace vorn {
@@ -164,6 +165,57 @@ TEST(Keywords, LineStartingInsideAStringOrComment)
     }
 }
 
+// The name a directive defines, undefines or tests is a name, whatever it
+// spells; the rest of its line is converted as usual.
+TEST(Keywords, LeavesTheMacroNamesOfDirectives)
+{
+    expect_rows({
+        {"#ifndef const", "#ifndef const"},
+        {"#define const", "#define const"},
+        {"#define volatile /* none */", "#define volatile /* none */"},
+        {"#undef signed", "#undef signed"},
+        {"#ifdef void", "#ifdef void"},
+        {"#ifdef enum", "#ifdef enum"},
+        {"#define /* away */ const", "#define /* away */ const"},
+        {"#define signed int", "#define signed int"},
+        {"#define const const", "#define const "},
+        {"#define void void", "#define void int"},
+        {"#define VOID void", "#define VOID int"},
+        {"#define CSTR(x) (const char *) x", "#define CSTR(x) (char *) x"},
+        {"#define SCHAR signed char", "#define SCHAR char"},
+        {"#if defined(volatile) || defined const", "#if defined(volatile) || defined const"},
+        {"#elif !defined ( signed ) && X", "#elif !defined ( signed ) && X"},
+        {"#if defined(X) && sizeof(const int)", "#if defined(X) && sizeof(int)"},
+        {"#if undefined(const)", "#if undefined()"}, // no defined: a call, converted
+        {"#ifdef X const", "#ifdef X "},             // only the name stays
+        // No directive: the words are code as usual.
+        {"x; #undef const", "x; #undef "},
+        {"int defined(const char *s);", "int defined(char *s);"},
+    });
+    // A line that begins inside a comment is no directive.
+    test::TestContext t;
+    t.ctx.file.scan_state = ScanState::InBlockComment;
+    std::string line = "#undef const */";
+    convert_keywords(t.ctx, line, t.out);
+    EXPECT_EQ(line, "#undef */");
+}
+
+// Through the whole translation, classic and strict: the directive pass
+// makes "#if !defined(const)" an #ifndef first.
+TEST(Keywords, MacroNamesStayInBothModes)
+{
+    const std::vector<test::LineCase> rows = {
+        {"#if !defined(const)\n#define const\n#endif\nconst int k;", "#ifndef const\n#define const\n#endif\nint k;"},
+        {"#elif defined(volatile)\n#undef volatile", "#else\n#ifdef volatile\n#undef volatile"},
+        {"#ifdef signed\n#undef signed\n#endif", "#ifdef signed\n#undef signed\n#endif"},
+    };
+    for (const test::LineCase& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(test::translate_text(row.line + "\n").output, row.expected + "\n");
+    }
+    test::expect_strict(rows);
+}
+
 TEST(Keywords, EnumerationsComeBetweenConstAndVoid)
 {
     expect_rows({
@@ -193,6 +245,41 @@ TEST(Keywords, StrictModeWritesCharPointersAndLeavesLongEnumerations)
                  {"typedef enum /* kinds */", "typedef enum /* kinds */"},
                  {"enum a { X }; enum b {", "enum b {"}},
                 strict);
+}
+
+// A _Generic selection has no K&R form, and converting the words of its
+// associations would break it ("const int: 1, int: 2" would give two int:
+// associations): strict mode leaves it as written, from the word through its
+// ")", with a warning on the line where it begins.
+TEST(Keywords, StrictModeLeavesGenericSelectionsAsWritten)
+{
+    const std::string warning = "WARNING: _Generic has no K&R form: left as written\n";
+    test::expect_strict_warnings({
+        {"x = _Generic(v, const int: 1, int: 2, void *: 3); const int k = 1;",
+         "x = _Generic(v, const int: 1, int: 2, void *: 3); int k = 1;",
+         "x = _Generic(v, const int: 1, int: 2, void *: 3); int k = 1;\nmain.c:1: " + warning},
+        // Over several lines, in a macro too; parentheses in literals and comments do not count.
+        {"#define NAME(x) _Generic((x), \\\n  const char *: \")\", /* ( */ \\\n  signed char: \"sc\")\nconst int k;",
+         "#define NAME(x) _Generic((x), \\\n  const char *: \")\", /* ( */ \\\n  signed char: \"sc\")\nint k;",
+         "#define NAME(x) _Generic((x), \\\nmain.c:1: " + warning},
+        {"y = _Generic /* on */\n  (e, enum color: 1,\n   volatile int: 2) + (const int) z;",
+         "y = _Generic /* on */\n  (e, enum color: 1,\n   volatile int: 2) + (int) z;", "y = _Generic /* on */\nmain.c:1: " + warning},
+        {"a = _Generic(p, void *: 1) + _Generic(q, signed: 2);", "a = _Generic(p, void *: 1) + _Generic(q, signed: 2);",
+         "a = _Generic(p, void *: 1) + _Generic(q, signed: 2);\nmain.c:1: " + warning
+             + "a = _Generic(p, void *: 1) + _Generic(q, signed: 2);\nmain.c:1: " + warning},
+        // The structure stage leaves its enum too.
+        {"int f(int e) {\n  return _Generic(e, enum color: 1, int: 2);\n}",
+         "int f( e )\nint e;\n{\n  return _Generic(e, enum color: 1, int: 2);\n}",
+         "  return _Generic(e, enum color: 1, int: 2);\nmain.c:2: " + warning},
+        // A directive ends a selection it leaves open; no "(" after the word, no selection.
+        {"#define OPEN _Generic(x\nconst int k;", "#define OPEN _Generic(x\nint k;", "#define OPEN _Generic(x\nmain.c:1: " + warning},
+        {"#define G _Generic\nconst int k;", "#define G _Generic\nint k;", "#define G _Generic\nmain.c:1: " + warning},
+    });
+    // Not a selection: the word in a literal or a comment, or in a longer name.
+    test::expect_strict({{"s = \"_Generic(\"; /* _Generic( */ my_Generic(const_x); const int k;",
+                          "s = \"_Generic(\"; /* _Generic( */ my_Generic(const_x); int k;"}});
+    // Classic mode converts the words as on any line.
+    EXPECT_EQ(test::translate_text("x = _Generic(v, const int: 1, int: 2);\n").output, "x = _Generic(v, int: 1, int: 2);\n");
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 // lines, and the declaration goes on the line of the ";". A member list with
 // a directive among its members is left as it is, with a warning: its later
 // values would depend on the branch. An "enum tag" without a list becomes
-// int.
+// int, and a bit-field's is unsigned where no member of the tag is negative.
 #include <climits>
 #include <optional>
 #include <string>
@@ -125,12 +125,16 @@ bool read_members(const Code& code, const ParameterList& list, std::vector<Membe
 }
 
 // The "#define" line of each member, by the held line its name stands on.
+// Each member's value goes into `enumerations`, and how they stand to 0
+// into `sign`.
 std::unordered_map<std::size_t, std::vector<std::string>> define_lines(const Code& code,
-                                                                       const std::vector<Member>& members)
+                                                                       const std::vector<Member>& members,
+                                                                       Enumerations& enumerations, EnumSign& sign)
 {
     std::unordered_map<std::size_t, std::vector<std::string>> by_line;
     std::unordered_map<std::string_view, Value> known;
     Value running;
+    sign = EnumSign::NonNegative;
     for (const Member& m : members) {
         if (!m.initializer.empty()) {
             if (std::optional<long long> number = literal_value(code, m.initializer)) {
@@ -148,8 +152,11 @@ std::unordered_map<std::size_t, std::vector<std::string>> define_lines(const Cod
             }
         }
         const std::string_view name = code.text(m.name);
+        const std::string value = value_text(running);
+        set_name_text(enumerations.values, name, value);
+        sign = with_member(sign, running.base.empty(), running.offset);
         std::string define = "#define ";
-        define.append(name).append(1, ' ').append(value_text(running));
+        define.append(name).append(1, ' ').append(value);
         by_line[code.token(m.name).line].push_back(std::move(define));
         known.insert_or_assign(name, running);
         running = next_value(running);
@@ -258,8 +265,40 @@ void write_lines(const Construct& c, const std::unordered_map<std::size_t, std::
     }
 }
 
+// True when a bit-field's declarator begins at `pos`: "c : 8", or ": 4"
+// without a name.
+bool is_bit_field(const Code& code, std::size_t pos)
+{
+    if (code.is_identifier(pos))
+        ++pos;
+    return code.is_punctuator(pos, ':');
+}
+
+// The type that takes the enumeration's place before the declarator at
+// `pos`: a bit-field of an enumeration with no negative value is unsigned,
+// since an int bit-field may be signed (the member 200 of an 8-bit field
+// would read back as -56).
+std::string_view declared_type(const Construct& c, std::size_t pos, EnumSign sign)
+{
+    if (!is_bit_field(c.code, pos))
+        return "int";
+    if (sign == EnumSign::NonNegative)
+        return "unsigned";
+    if (sign == EnumSign::Unknown)
+        c.warn("Enumerated bit-field written as int: its enumeration's values are unknown");
+    return "int";
+}
+
+// The tag of the enum at `keyword`, or nothing.
+std::string_view tag_of(const Code& code, std::size_t keyword)
+{
+    if (code.is_identifier(keyword + 1) && code.word(keyword + 1) == Word::Other)
+        return code.text(keyword + 1);
+    return {};
+}
+
 // Converts the member list of the enum at `keyword`, whose "{" is `open`.
-void convert_list(const Construct& c, std::size_t keyword, std::size_t open)
+void convert_list(const Construct& c, std::size_t keyword, std::size_t open, Enumerations& enumerations)
 {
     const Code& code = c.code;
     const std::size_t close = code.partner(open);
@@ -277,6 +316,10 @@ void convert_list(const Construct& c, std::size_t keyword, std::size_t open)
         c.warn("Multi-line enum not converted");
         return;
     }
+    EnumSign sign = EnumSign::Unknown;
+    const auto defines = define_lines(code, members, enumerations, sign);
+    if (const std::string_view tag = tag_of(code, keyword); !tag.empty())
+        enumerations.set_sign(tag, sign);
     const Declaration d = read_declaration(code, c.tables.typedef_names, close + 1, semicolon, Form::Declarators);
     std::vector<ParameterList> lists;
     for (const Declarator& dr : d.declarators)
@@ -285,36 +328,43 @@ void convert_list(const Construct& c, std::size_t keyword, std::size_t open)
     std::string declaration;
     if (!is_blank(declarators)) {
         const std::string head = text_with_empty_lists(code, Range{0, keyword}, {});
-        declaration = indentation(c.buffer.lines[code.token(0).line]) + head + (head.empty() ? "" : " ") + "int "
-                      + declarators + ";";
+        declaration = indentation(c.buffer.lines[code.token(0).line]) + head + (head.empty() ? "" : " ");
+        declaration.append(declared_type(c, close + 1, sign)).append(" ").append(declarators).append(";");
     }
-    write_lines(c, define_lines(code, members), declaration);
+    write_lines(c, defines, declaration);
 }
 
-// "enum tag" without a member list becomes "int".
-void replace_by_int(const Construct& c, std::size_t keyword, std::size_t tag)
+// "enum tag" without a member list becomes "int", or "unsigned" before a
+// bit-field.
+void replace_by_int(const Construct& c, std::size_t keyword, std::size_t tag, const Enumerations& enumerations)
 {
     const Token& k = c.code.token(keyword);
     if (tag == no_position) {
-        c.buffer.edit(k.line, k.begin, k.end, "int");
+        c.buffer.edit(k.line, k.begin, k.end, std::string(declared_type(c, keyword + 1, EnumSign::Unknown)));
         return;
     }
+    const std::string type(declared_type(c, tag + 1, enumerations.sign_of(c.code.text(tag))));
     const Token& t = c.code.token(tag);
     if (t.line == k.line) {
-        c.buffer.edit(k.line, k.begin, t.end, "int");
+        c.buffer.edit(k.line, k.begin, t.end, type);
     } else {
-        c.buffer.edit(k.line, k.begin, k.end, "int");
+        c.buffer.edit(k.line, k.begin, k.end, type);
         c.buffer.edit(t.line, t.begin, t.end, "");
     }
 }
 
 } // namespace
 
-void convert_enumerations(const Construct& c)
+void convert_enumerations(const Construct& c, Enumerations& enumerations)
 {
     const Code& code = c.code;
     bool list_seen = false;
     for (std::size_t pos = 0; pos < code.size(); ++pos) {
+        // A _Generic selection stays as written, as the keyword pass leaves it.
+        if (code.is(pos, "_Generic") && code.is_punctuator(pos + 1, '(') && code.partner(pos + 1) != no_position) {
+            pos = code.partner(pos + 1);
+            continue;
+        }
         if (!code.is(pos, "enum"))
             continue;
         std::size_t next = pos + 1;
@@ -322,10 +372,10 @@ void convert_enumerations(const Construct& c)
         if (code.is_identifier(next) && code.word(next) == Word::Other)
             tag = next++;
         if (!code.is_punctuator(next, '{')) {
-            replace_by_int(c, pos, tag);
+            replace_by_int(c, pos, tag, enumerations);
         } else if (!list_seen) {
             list_seen = true;
-            convert_list(c, pos, next);
+            convert_list(c, pos, next, enumerations);
         }
     }
 }

@@ -64,8 +64,9 @@ void empty_type_name_lists(const Construct& c, Range range);
 
 // multi_line_enums.cpp: an enum member list the keyword pass left, because
 // it runs over several lines, becomes "#define" lines, and every
-// "enum tag" without a list becomes int.
-void convert_enumerations(const Construct& c);
+// "enum tag" without a list becomes int. What it makes of the members goes
+// into `enumerations`.
+void convert_enumerations(const Construct& c, Enumerations& enumerations);
 
 // strings.cpp: joins the adjacent string literals in `range`.
 void join_strings(const Construct& c, Range range);

@@ -10,6 +10,11 @@ static int back_line = __LINE__; /* 1006: the includer counts on */
 static char *back_file = __FILE__;
 # 40 "scan.l" 1
 int lexer_line = __LINE__;
+#define SCAN_LINE 60
+#define SCAN_FILE "scan.l"
+#line SCAN_LINE SCAN_FILE
+int macro_line = __LINE__; /* 60 */
 #line YYLINE
-int still_scan_l = __LINE__; /* 42 */
+int unknown_line = __LINE__; /* left to the compiler */
+char *unknown_file = __FILE__;
 enum state {
