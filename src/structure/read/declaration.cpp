@@ -14,9 +14,17 @@ namespace {
 
 constexpr std::size_t max_nesting = 200;
 
+class Parser;
+void read_with(Parser& p, std::size_t from, Form form, Declaration& d);
+
 class Parser {
 public:
-    Parser(const Code& code, const TypedefNames& typedef_names, std::size_t end) : code(code), typedef_names(typedef_names), end(end) {}
+    // `nesting`: how many declarators the one read here is nested in (a
+    // parameter of a parameter list), counted towards max_nesting.
+    Parser(const Code& code, const TypedefNames& typedef_names, std::size_t end, std::size_t nesting = 0)
+        : code(code), typedef_names(typedef_names), end(end), nesting(nesting)
+    {
+    }
 
     void specifiers(std::size_t& pos, Declaration& d) const;
     bool declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth);
@@ -26,9 +34,13 @@ public:
     const Code& code;
     const TypedefNames& typedef_names;
     std::size_t end;
+    std::size_t nesting;
 
 private:
     bool is_grouping(std::size_t pos, bool abstract) const;
+    std::size_t after_macro_word(std::size_t pos) const;
+    bool is_parameter_list(std::size_t open, std::size_t close, std::size_t depth) const;
+    bool can_follow_name(std::size_t pos) const;
     Word word(std::size_t pos) const { return code.word(pos); }
     // Asked at nearly every step of a declarator: always inlined.
     [[gnu::always_inline]] bool at(std::size_t pos, char c) const { return pos < end && code.is_punctuator(pos, c); }
@@ -127,6 +139,13 @@ void Parser::specifiers(std::size_t& pos, Declaration& d) const
             ++pos;
             continue;
         }
+        // After a macro, a type before a parenthesised name:
+        // "LUA_API size_t (to_number) (lua_State *L)".
+        if (d.guessed_type && !d.known_type && at(next, '(') && name_at(next + 1) && at(next + 2, ')')
+            && at(next + 3, '(')) {
+            ++pos;
+            continue;
+        }
         if (at(next, '(') && !d.known_type && !d.guessed_type) {
             const std::size_t close = code.partner(next);
             if (close != no_position && close + 1 < end && name_at(close + 1)) {
@@ -151,6 +170,11 @@ bool Parser::is_grouping(std::size_t pos, bool abstract) const
     const std::size_t next = pos + 1;
     if (at(next, '*') || at(next, '(') || at(next, '^'))
         return true;
+    // A group that another list or an array's bounds follow groups: no
+    // function returns a function or an array. "int (ATTR *)(void)".
+    const std::size_t close = code.partner(pos);
+    if (close != no_position && close < end && (at(close + 1, '(') || at(close + 1, '[')))
+        return true;
     if (!name_at(next))
         return false; // "()", "(...)": a list
     if (word(next) != Word::Other || typedef_names.contains(code.text(next)))
@@ -159,9 +183,70 @@ bool Parser::is_grouping(std::size_t pos, bool abstract) const
     return !abstract || at(next + 1, ')');
 }
 
+// True when what stands at `pos` can follow a macro word inside a
+// declarator: the declared name, a "*" or another such word.
+bool Parser::can_follow_name(std::size_t pos) const
+{
+    if (at(pos, '*') || at(pos, '^'))
+        return true;
+    if (!name_at(pos))
+        return false;
+    const Word w = word(pos);
+    return w == Word::Other || w == Word::Qualifier || w == Word::Attribute;
+}
+
+// Where a macro word before a declarator's name ends, or no_position when
+// `pos` holds none. No C declarator has a name before a "*" or before
+// another name, so such a name is a macro that expands to an attribute or a
+// calling convention: "crc_t FAR *p", "char * ZEXPORT name_of(int)",
+// "(CDECL *alloc_fn)". With arguments that are no parameter list it must be
+// followed by the declared name and that name's list:
+// "void * ALLOC_SIZE(2) mem_alloc(unsigned n)".
+std::size_t Parser::after_macro_word(std::size_t pos) const
+{
+    if (!name_at(pos) || word(pos) != Word::Other || typedef_names.contains(code.text(pos)))
+        return no_position;
+    const std::size_t next = pos + 1;
+    if (!at(next, '(')) {
+        // "f OF((int a))" is the name and its wrapped list.
+        const bool wrapper_follows = name_at(next) && at(next + 1, '(') && at(next + 2, '(');
+        return can_follow_name(next) && !wrapper_follows ? next : no_position;
+    }
+    // "fclose (FILE *fp) __nonnull ((1))" is the name, its list and an
+    // attribute: the arguments of a macro word are no parameter list.
+    const std::size_t close = code.partner(next);
+    if (close == no_position || close >= end || !name_at(close + 1) || word(close + 1) != Word::Other
+        || !at(close + 2, '(') || is_parameter_list(next, close, 0))
+        return no_position;
+    return close + 1;
+}
+
+// True when the items of the list between `open` and `close` are parameter
+// declarations: "(int a, char *)", "(a, b)", "(...)" qualify, "(s + 1)" and
+// "(1, 2)" do not, so that an expression in brackets is never emptied.
+bool Parser::is_parameter_list(std::size_t open, std::size_t close, std::size_t depth) const
+{
+    if (close == open + 1)
+        return true;
+    const ParameterList list{open, close};
+    Declaration d;
+    for (const Range& item : list_items(code, list)) {
+        if (item.empty())
+            return false;
+        if (item.end == item.first + 1 && code.is(item.first, "..."))
+            continue;
+        Parser inner(code, typedef_names, item.end, nesting + depth + 1);
+        read_with(inner, item.first, Form::Parameter, d);
+        if (d.ending != Ending::None || d.end != item.end || d.declarators.size() != 1
+            || d.declarators.front().has_initializer || d.declarators.front().bit_field)
+            return false;
+    }
+    return true;
+}
+
 bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth)
 {
-    if (depth > max_nesting)
+    if (depth + nesting > max_nesting)
         return false;
     std::size_t pointers = 0;
     while (pos < end) {
@@ -175,6 +260,8 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
             ++pos;
             if (at(pos, '(') && !skip_group(pos))
                 return false;
+        } else if (const std::size_t after = after_macro_word(pos); after != no_position) {
+            pos = after;
         } else {
             break;
         }
@@ -209,7 +296,18 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
                 d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Function, group + 1, pos - 2});
         }
     }
+    // A group right after the name that a list or bounds follow holds the
+    // arguments of a macro that makes the name: "BZ_API(compress) (int a)",
+    // "NS(encodings)[]". It is no list and no step of the type.
+    if (after_name && d.name != no_position && at(pos, '(')) {
+        const std::size_t close = code.partner(pos);
+        if (close != no_position && close < end && (at(close + 1, '(') || at(close + 1, '['))) {
+            d.macro_name = true;
+            pos = close + 1;
+        }
+    }
     std::size_t lists_after_name = 0;
+    bool after_list = false;
     while (at(pos, '[') || at(pos, '(')) {
         const std::size_t open = pos;
         if (!skip_group(pos))
@@ -218,13 +316,20 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
         if (code.is_punctuator(open, '[')) {
             d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Array, open, pos - 1});
             after_name = false;
+            after_list = false;
             continue;
         }
+        if (!is_parameter_list(open, pos - 1, depth))
+            return false;
+        // A list after a list: no function returns a function, so the name
+        // or the lists are made by macros in a way this reader cannot tell.
+        if (after_list)
+            d.unclear = true;
+        after_list = true;
         if (after_name) {
             if (lists_after_name == 0)
                 d.own = d.lists.size();
-            if (++lists_after_name == 2)
-                d.macro_name = true;
+            ++lists_after_name;
         }
         d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Function, open, pos - 1});
         d.lists.push_back(ParameterList{open, pos - 1});
@@ -288,8 +393,10 @@ std::size_t read_declarators(Parser& p, Declaration& d, std::size_t pos, Form fo
                 return used;
             }
         }
-        if (p.code.is_punctuator(pos, ':') && pos < p.end)
+        if (p.code.is_punctuator(pos, ':') && pos < p.end) {
+            dr.bit_field = true;
             pos = p.skip_expression(pos + 1, false);
+        }
         if (p.code.is_punctuator(pos, '=') && pos < p.end) {
             dr.has_initializer = true;
             dr.initializer.first = pos + 1;
@@ -327,27 +434,34 @@ bool is_float_alone(const Code& code, std::size_t from, std::size_t to)
     return seen_float;
 }
 
-} // namespace
-
-void read_declaration(const Code& code, const TypedefNames& typedef_names, std::size_t from, std::size_t to, Form form,
-                      Declaration& d)
+// Reads the code positions from `from` to the parser's end into `d`, whose
+// room is used again.
+void read_with(Parser& parser, std::size_t from, Form form, Declaration& d)
 {
     std::vector<Declarator> declarators = std::move(d.declarators);
     d = Declaration{};
     d.declarators = std::move(declarators);
-    Parser parser(code, typedef_names, std::min(to, code.size()));
     d.first = from;
     std::size_t pos = from;
     if (form != Form::Declarators)
         parser.specifiers(pos, d);
     d.specifiers_end = pos;
-    d.float_type = is_float_alone(code, from, pos);
+    d.float_type = is_float_alone(parser.code, from, pos);
     std::size_t used = 0;
     if (form == Form::TypeName && pos == parser.end)
         d.end = pos; // the type alone: "(int)"
     else
         used = read_declarators(parser, d, pos, form);
     d.declarators.resize(used);
+}
+
+} // namespace
+
+void read_declaration(const Code& code, const TypedefNames& typedef_names, std::size_t from, std::size_t to, Form form,
+                      Declaration& d)
+{
+    Parser parser(code, typedef_names, std::min(to, code.size()));
+    read_with(parser, from, form, d);
 }
 
 Declaration read_declaration(const Code& code, const TypedefNames& typedef_names, std::size_t from, std::size_t to, Form form)

@@ -6,7 +6,9 @@
 // is "(int n)" and which holds a second list "(char *)", and a declarator x.
 // Names that are neither keywords nor known typedef names are taken for
 // macros or types when their place says so: "LUA_API int", "size_t n",
-// "CJSON_PUBLIC(double) value(...)".
+// "CJSON_PUBLIC(double) value(...)", "char * ZEXPORT name(...)",
+// "BZ_API(compress) (...)". A group is a parameter list only when its items
+// are parameter declarations: the "(s+1)" of "a(b(*(s+1)))" is none.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +52,9 @@ struct Declarator {
     Range initializer;                 // after its "=", up to the "," or the end
     bool has_initializer = false;
     bool wrapped = false;              // its list is a macro's argument: "f OF((int a))"
-    bool macro_name = false;           // two lists after the name: "PREFIX(f)(int a)"
+    bool macro_name = false;           // a macro's arguments make the name: "PREFIX(f)(int a)", "NS(x)[]"
+    bool unclear = false;              // a list right after a list, which no C type has: "A(b)(int c)(int d)"
+    bool bit_field = false;            // a ":" and a width follow it
     bool plain = true;                 // a bare name: no "*", "[]" or list
     std::vector<DeclaratorStep> steps; // what it makes of the type before it, from the name outwards
 };

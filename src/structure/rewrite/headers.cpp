@@ -8,10 +8,11 @@
 //                                   int len;
 //                                   {
 // A comment goes with the parameter before it on its line, or, alone on its
-// line, with the next one. A declaration loses every parameter list. Left
-// alone: K&R headers, "()" lists, lists that a macro builds ("f OF((int))"),
-// and, with a warning, variadic definitions, lists split by #if, and names
-// that come from macro arguments.
+// line, with the next one. A parameter written as a macro's call,
+// "UNUSED(char *p)", is named from inside. A declaration loses every
+// parameter list. Left alone: K&R headers, "()" lists, lists that a macro
+// builds ("f OF((int))"), and, with a warning, variadic definitions, lists
+// split by #if, and a list right after a list ("A(b)(int c)(int d)").
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,12 @@ namespace {
 struct Parameter {
     Range range;                       // its code positions
     Declaration declaration;           // as read, with one declarator
+    Declaration inner;                 // for "UNUSED(char *p)": the declaration in the macro's call
     std::vector<std::size_t> comments; // tokens of the comments that go with it
+
+    // The declaration that names the parameter, and its declarator.
+    const Declaration& typed() const { return inner.declarators.empty() ? declaration : inner; }
+    const Declarator& declarator() const { return typed().declarators[0]; }
 };
 
 bool is_blank(std::string_view text)
@@ -35,6 +41,28 @@ bool is_blank(std::string_view text)
         if (!is_white(c))
             return false;
     }
+    return true;
+}
+
+bool reads_whole(const Declaration& d, std::size_t end)
+{
+    return d.ending == Ending::None && d.end == end && d.declarators.size() == 1
+           && d.declarators[0].name != no_position;
+}
+
+// A parameter written as a macro's call, "UNUSED(char *p)": no type before
+// the macro's name, and one named parameter declaration, with its type,
+// as the argument. The name is the argument's.
+bool names_from_macro_call(const Construct& c, Parameter& p)
+{
+    const Declarator& call = p.declaration.declarators[0];
+    if (call.lists.size() != 1 || call.steps.size() != 1 || call.macro_name || call.wrapped)
+        return false;
+    const ParameterList& args = call.lists[call.own];
+    Declaration inner = read_declaration(c.code, c.tables.typedef_names, args.open + 1, args.close, Form::Parameter);
+    if (!reads_whole(inner, args.close) || inner.specifiers_end == inner.first)
+        return false;
+    p.inner = std::move(inner);
     return true;
 }
 
@@ -47,13 +75,19 @@ bool read_parameters(const Construct& c, const std::vector<Range>& items, std::v
             c.warn("Variadic function definition not converted");
             return false;
         }
-        Parameter p{item, read_declaration(c.code, c.tables.typedef_names, item.first, item.end, Form::Parameter), {}};
-        if (p.declaration.ending != Ending::None || p.declaration.end != item.end
-            || p.declaration.declarators.size() != 1 || p.declaration.declarators[0].name == no_position) {
+        Parameter& p = params.emplace_back();
+        p.range = item;
+        p.declaration = read_declaration(c.code, c.tables.typedef_names, item.first, item.end, Form::Parameter);
+        if (!reads_whole(p.declaration, item.end)) {
             c.warn("Parameter list not converted");
             return false;
         }
-        params.push_back(std::move(p));
+        // Without a type before it, a name with a list is a macro's call.
+        if (p.declaration.specifiers_end == item.first && p.declarator().own != no_position
+            && !names_from_macro_call(c, p)) {
+            c.warn("Parameter list not converted");
+            return false;
+        }
     }
     return true;
 }
@@ -107,7 +141,7 @@ void attach_comments(const Code& code, const ParameterList& own, std::vector<Par
 
 std::string parameter_name(const Code& code, const Parameter& p)
 {
-    return std::string(code.text(p.declaration.declarators.front().name));
+    return std::string(code.text(p.declarator().name));
 }
 
 // Puts the names where the parameters were: "( a, b )" for a list on one
@@ -126,7 +160,7 @@ void write_names(const Construct& c, const ParameterList& own, const std::vector
         return;
     }
     for (const Parameter& p : params) {
-        const std::size_t name_line = code.token(p.declaration.declarators.front().name).line;
+        const std::size_t name_line = code.token(p.declarator().name).line;
         for (std::size_t pos = p.range.first; pos < p.range.end;) {
             const std::size_t line = code.token(pos).line;
             const std::size_t begin = code.token(pos).begin;
@@ -210,6 +244,18 @@ void empty_other_lists(const Construct& c, const Declarator& f)
     }
 }
 
+// A declarator with a list right after a list, "A(b)(int c)(int d)", is
+// left; the warning names it only where a list holds something to convert.
+void warn_unclear(const Construct& c, const Declarator& dr)
+{
+    for (const ParameterList& list : dr.lists) {
+        if (list.close != list.open + 1) {
+            c.warn("Function name from a macro not converted");
+            return;
+        }
+    }
+}
+
 bool is_void_alone(const Code& code, const std::vector<Range>& items)
 {
     return items.size() == 1 && items[0].end == items[0].first + 1 && code.is(items[0].first, "void");
@@ -222,8 +268,8 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
     if (d.declarators.size() != 1 || d.declarators[0].own == no_position)
         return;
     const Declarator& f = d.declarators[0];
-    if (f.macro_name) {
-        c.warn("Function name from a macro not converted");
+    if (f.unclear) {
+        warn_unclear(c, f);
         return;
     }
     const ParameterList& own = f.lists[f.own];
@@ -248,10 +294,10 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
     for (const Parameter& p : params) {
         if (!declarations.empty())
             declarations += '\n';
-        declarations += text_with_empty_lists(c.code, p.range, p.declaration.declarators.front().lists) + ';';
+        declarations += text_with_empty_lists(c.code, p.range, p.declarator().lists) + ';';
         for (std::size_t i : p.comments)
             declarations.append(" ").append(c.buffer.text(c.code.all_tokens()[i]));
-        if (p.declaration.float_type && p.declaration.declarators.front().plain)
+        if (p.typed().float_type && p.declarator().plain)
             float_parameters.push_back(parameter_name(c.code, p));
     }
     write_names(c, own, params);
@@ -264,8 +310,8 @@ void rewrite_declaration(const Construct& c, const Declaration& d)
     for (const Declarator& dr : d.declarators) {
         if (dr.wrapped)
             continue;
-        if (dr.macro_name) {
-            c.warn("Function name from a macro not converted");
+        if (dr.unclear) {
+            warn_unclear(c, dr);
             continue;
         }
         for (const ParameterList& list : dr.lists)

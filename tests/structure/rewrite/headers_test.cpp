@@ -115,8 +115,13 @@ TEST(StrictHeaders, WarnsAboutWhatItLeaves)
         {"int f(\n#ifdef WIDE\n      long a\n#else\n      int a\n#endif\n      ) {",
          "int f(\n#ifdef WIDE\n      long a\n#else\n      int a\n#endif\n      ) {",
          "int f(\nmain.c:1: WARNING: Parameter list split by #if not converted\n"},
-        {"int PREFIX(f)(int a) {", "int PREFIX(f)(int a) {",
-         "int PREFIX(f)(int a) {\nmain.c:1: WARNING: Function name from a macro not converted\n"},
+        {"int PREFIX(f)(int a)(int b) {", "int PREFIX(f)(int a)(int b) {",
+         "int PREFIX(f)(int a)(int b) {\nmain.c:1: WARNING: Function name from a macro not converted\n"},
+        {"int A(b)(int c)(int d);", "int A(b)(int c)(int d);",
+         "int A(b)(int c)(int d);\nmain.c:1: WARNING: Function name from a macro not converted\n"},
+        // A parameter written as a macro's call without a typed declaration in it.
+        {"static int f(int n, UNUSED(p)) {", "static int f(int n, UNUSED(p)) {",
+         "static int f(int n, UNUSED(p)) {\nmain.c:1: WARNING: Parameter list not converted\n"},
         {"int f(int, char *p) {", "int f(int, char *p) {",
          "int f(int, char *p) {\nmain.c:1: WARNING: Parameter list not converted\n"},
         {"int f() {\n    foo (*r)(x);\n}", "int f() {\n    foo (*r)(x);\n}",
@@ -130,6 +135,82 @@ TEST(StrictHeaders, WarnsAboutWhatItLeaves)
              "main.c:2: WARNING: Address or size of float parameter b: a K&R definition receives it as double\n"
              "    g(&b, sizeof b, sizeof(b), a & b);\n"
              "main.c:2: WARNING: Address or size of float parameter b: a K&R definition receives it as double\n"},
+    });
+}
+
+TEST(StrictHeaders, NamesMadeByMacros)
+{
+    expect_strict({
+        // The group after the name holds the macro's arguments; the list after it is the prototype.
+        {"BZ_EXTERN int BZ_API(compress) ( bz_stream* strm, int action );", "BZ_EXTERN int BZ_API(compress) ();"},
+        {"BZ_EXTERN int BZ_API(BZ2_bzCompressInit) (\n      bz_stream *strm,\n      int        blockSize100k\n   );",
+         "BZ_EXTERN int BZ_API(BZ2_bzCompressInit) (\n\n\n   );"},
+        {"int BZ_API(compress) ( bz_stream *strm, int action ) {",
+         "int BZ_API(compress) ( strm, action )\nbz_stream *strm;\nint action;\n{"},
+        {"int BZ_API(decompress)\n   ( bz_stream *strm,\n     int small )\n{",
+         "int BZ_API(decompress)\n   ( strm,\n     small )\nbz_stream *strm;\nint small;\n{"},
+        {"int PREFIX(f)(int a) {", "int PREFIX(f)( a )\nint a;\n{"},
+        // Nothing to convert, and no word about it.
+        {"extern int MACRO(x)();", "extern int MACRO(x)();"},
+        {"FOO(bar)(baz);", "FOO(bar)(baz);"},
+        // A macro-made array name is no list.
+        {"static const char *NS(encodings)[] = { \"a\", \"b\" };", "static char *NS(encodings)[] = { \"a\", \"b\" };"},
+        {"int NS(count)[3], NS(get)(int i);", "int NS(count)[3], NS(get)();"},
+    });
+}
+
+TEST(StrictHeaders, MacroWordsAroundTheDeclarator)
+{
+    expect_strict({
+        // A typedef, a macro word, then the declarator.
+        {"typedef unsigned long crc_t;\nint f(crc_t FAR *p) {", "typedef unsigned long crc_t;\nint f( p )\ncrc_t FAR *p;\n{"},
+        {"int f(foo FAR *p, unsigned FAR *q);", "int f();"},
+        // A word between the "*" and the name.
+        {"char * ZEXPORT name_of(int err) {", "char * ZEXPORT name_of( err )\nint err;\n{"},
+        {"extern char * ZEXPORT name_of(int err);", "extern char * ZEXPORT name_of();"},
+        // A word inside the declarator's brackets.
+        {"struct s {\n    char *(CDECL *alloc_fn)(size_t sz);\n};", "struct s {\n    char *(CDECL *alloc_fn)();\n};"},
+        {"typedef int (ATTR *fp)(void);", "typedef int (ATTR *fp)();"},
+        // A parenthesised name after a type that is not known as one.
+        {"LUA_API size_t (to_number) (lua_State *L, const char *s);", "LUA_API size_t (to_number) ();"},
+        {"LUA_API size_t (to_number) (lua_State *L) {", "LUA_API size_t (to_number) ( L )\nlua_State *L;\n{"},
+        // Attribute macros with arguments before the name keep them.
+        {"void * ALLOC_SIZE(2) mem_alloc(void *pool, unsigned size);", "char * ALLOC_SIZE(2) mem_alloc();"},
+        {"int PRINTF_LIKE(1, 2) log_to(const char *fmt, ...);", "int PRINTF_LIKE(1, 2) log_to();"},
+        {"int PRINTF_LIKE(1, 2) log_to(int level, const char *fmt) {",
+         "int PRINTF_LIKE(1, 2) log_to( level, fmt )\nint level;\nchar *fmt;\n{"},
+        // After the list, an attribute macro's arguments stay.
+        {"extern int fclose (FILE *fp) __nonnull ((1));", "extern int fclose () __nonnull ((1));"},
+        {"int f(int a) WARN(x);", "int f() WARN(x);"},
+    });
+}
+
+TEST(StrictHeaders, ParametersWrittenAsMacroCalls)
+{
+    expect_strict({
+        {"static int f(int n, UNUSED(char *p))\n{", "static int f( n, p )\nint n;\nUNUSED(char *p);\n{"},
+        {"int g(UNUSED(void (*cb)(int)), int n) {", "int g( cb, n )\nUNUSED(int (*cb)());\nint n;\n{"},
+        {"int h(int a,\n      UNUSED(struct s *q)) {", "int h(a,\n      q)\nint a;\nUNUSED(struct s *q);\n{"},
+    });
+}
+
+TEST(StrictHeaders, OnlyParameterListsAreEmptied)
+{
+    expect_strict({
+        // Expressions in brackets are no lists, whatever stands before them.
+        {"int f() {\n    a(b(*(s+1)));\n    return g(h(*(int)x));\n}",
+         "int f() {\n    a(b(*(s+1)));\n    return g(h(*(int)x));\n}"},
+        {"typedef int fn;\n#define CALL(fn, p) (__extension__ (fn)(p))",
+         "typedef int fn;\n#define CALL(fn, p) (__extension__ (fn)(p))"},
+        {"#define IS_CONST(x) (__extension__ (__builtin_constant_p (x) ? 1 : 0))",
+         "#define IS_CONST(x) (__extension__ (__builtin_constant_p (x) ? 1 : 0))"},
+        {"#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })",
+         "#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })"},
+        {"DEFINE_TABLE(names, 3);", "DEFINE_TABLE(names, 3);"},
+        // A group another list follows groups a declarator, an empty macro word in it kept.
+        {"#define ATTR\n#define HOOK (int (ATTR *)(void))", "#define ATTR\n#define HOOK (int (ATTR *)())"},
+        {"int f() {\n    q = (int (ATTR *)(int)) p;\n    n = sizeof(int (ATTR *)(void));\n}",
+         "int f() {\n    q = (int (ATTR *)()) p;\n    n = sizeof(int (ATTR *)());\n}"},
     });
 }
 
