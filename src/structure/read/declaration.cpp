@@ -239,7 +239,7 @@ bool Parser::is_parameter_list(std::size_t open, std::size_t close, std::size_t 
         read_with(inner, item.first, Form::Parameter, d);
         if (d.ending != Ending::None || d.end != item.end || d.declarators.size() != 1
             || d.declarators.front().has_initializer || d.declarators.front().bit_field)
-            return false;
+            return code.directive_between(open, close); // the rewrites say what they leave of such a list
     }
     return true;
 }
@@ -488,6 +488,34 @@ std::vector<Range> list_items(const Code& code, const ParameterList& list)
     if (start < list.close || !items.empty())
         items.push_back(Range{start, list.close});
     return items;
+}
+
+std::vector<Range> cut_at_directives(const Code& code, std::size_t from, std::size_t to)
+{
+    std::vector<Range> segments;
+    std::size_t start = from;
+    std::size_t depth = 0;
+    const std::vector<Token>& tokens = code.all_tokens();
+    for (std::size_t pos = from; pos < to; ++pos) {
+        if (pos > from) {
+            bool directive = false;
+            for (std::size_t i = code.all_index(pos - 1) + 1; i < code.all_index(pos) && !directive; ++i)
+                directive = tokens[i].kind == TokenKind::Directive;
+            if (directive && depth > 0)
+                return {};
+            if (directive) {
+                segments.push_back(Range{start, pos});
+                start = pos;
+            }
+        }
+        if (code.is_punctuator(pos, '(') || code.is_punctuator(pos, '['))
+            ++depth;
+        else if ((code.is_punctuator(pos, ')') || code.is_punctuator(pos, ']')) && depth > 0)
+            --depth;
+    }
+    if (start < to)
+        segments.push_back(Range{start, to});
+    return segments;
 }
 
 bool is_identifier_list(const Code& code, const TypedefNames& typedef_names, const ParameterList& list)

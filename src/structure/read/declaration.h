@@ -97,6 +97,10 @@ void read_declaration(const Code& code, const TypedefNames& typedef_names, std::
 // empty list has none.
 std::vector<Range> list_items(const Code& code, const ParameterList& list);
 
+// The code positions [from, to) cut where a directive line stands between
+// two of them, outside brackets; nothing when one stands inside brackets.
+std::vector<Range> cut_at_directives(const Code& code, std::size_t from, std::size_t to);
+
 // True when every item of a non-empty list is one name that is no keyword
 // and no typedef name: the list of a K&R header.
 bool is_identifier_list(const Code& code, const TypedefNames& typedef_names, const ParameterList& list);

@@ -200,17 +200,18 @@ std::string on_lines_of_their_own(const std::string& text)
 
 // Writes the declarations after the ")" and what stands after it on its
 // line (an attribute, a comment), or, when the "{" is on that line, between
-// them.
-void write_declarations(const Construct& c, const std::string& declarations)
+// them. `stop` is the code position after the header: its "{", or, for a
+// header in an #if branch, the first one after the directive that ends the
+// branch, where the declarations go before that directive.
+void write_declarations(const Construct& c, const std::string& declarations, std::size_t stop, bool in_branch)
 {
     const Code& code = c.code;
-    const std::size_t brace = code.size() - 1;
-    const Token& b = code.token(brace);
-    const Token& last = code.token(brace - 1);
-    if (last.line == b.line) {
+    const Token& b = code.token(stop);
+    const Token& last = code.token(stop - 1);
+    if (last.line == b.line && !in_branch) {
         // Comments between the header and the "{" stay on the header's line.
         std::size_t start = last.end;
-        for (std::size_t i = code.all_index(brace - 1) + 1; i < code.all_index(brace); ++i) {
+        for (std::size_t i = code.all_index(stop - 1) + 1; i < code.all_index(stop); ++i) {
             if (code.all_tokens()[i].line == b.line)
                 start = code.all_tokens()[i].end;
         }
@@ -219,14 +220,19 @@ void write_declarations(const Construct& c, const std::string& declarations)
     }
     // Right after the header's last line, unless a comment runs on from it.
     bool comment_runs_on = false;
-    for (std::size_t i = code.all_index(brace - 1) + 1; i < code.all_index(brace); ++i) {
+    std::size_t directive = no_position;
+    for (std::size_t i = code.all_index(stop - 1) + 1; i < code.all_index(stop); ++i) {
         const Token& t = code.all_tokens()[i];
         if (t.line == last.line && t.continues)
             comment_runs_on = true;
+        if (t.kind == TokenKind::Directive && directive == no_position)
+            directive = t.line;
     }
     const std::size_t end = c.buffer.lines[last.line].size();
     if (!comment_runs_on)
         c.buffer.edit(last.line, end, end, std::string(1, '\n').append(declarations));
+    else if (in_branch)
+        c.buffer.edit(directive, 0, 0, declarations + "\n");
     else if (is_blank(std::string_view(c.buffer.lines[b.line]).substr(0, b.begin)))
         c.buffer.edit(b.line, 0, b.begin, declarations + "\n");
     else
@@ -261,9 +267,9 @@ bool is_void_alone(const Code& code, const std::vector<Range>& items)
     return items.size() == 1 && items[0].end == items[0].first + 1 && code.is(items[0].first, "void");
 }
 
-} // namespace
-
-void rewrite_definition(const Construct& c, const Declaration& d, std::vector<std::string>& float_parameters)
+// Converts the header `d`, which `stop` follows (see write_declarations).
+void convert_header(const Construct& c, const Declaration& d, std::size_t stop, bool in_branch,
+                    std::vector<std::string>& float_parameters)
 {
     if (d.declarators.size() != 1 || d.declarators[0].own == no_position)
         return;
@@ -301,8 +307,69 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
             float_parameters.push_back(parameter_name(c.code, p));
     }
     write_names(c, own, params);
-    write_declarations(c, declarations);
+    write_declarations(c, declarations, stop, in_branch);
     empty_other_lists(c, f);
+}
+
+bool holds_parenthesis(const Code& code, Range range)
+{
+    for (std::size_t pos = range.first; pos < range.end; ++pos) {
+        if (code.is_punctuator(pos, '('))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void rewrite_definition(const Construct& c, const Declaration& d, std::vector<std::string>& float_parameters)
+{
+    const std::size_t brace = c.code.size() - 1;
+    std::size_t stop = brace;
+    // "int f(int a) / #ifdef X / ATTR / #endif / {": the declarations follow
+    // the header in the text its list ends, outside the branch after it.
+    if (d.declarators.size() == 1 && d.declarators[0].own != no_position) {
+        const std::size_t close = d.declarators[0].lists[d.declarators[0].own].close;
+        if (c.code.directive_between(close, brace)) {
+            for (const Range& segment : cut_at_directives(c.code, d.first, brace)) {
+                if (segment.first <= close && close < segment.end)
+                    stop = segment.end;
+            }
+        }
+    }
+    convert_header(c, d, stop, stop != brace, float_parameters);
+}
+
+void rewrite_split_definition(const Construct& c, std::size_t from, std::vector<std::string>& float_parameters)
+{
+    const Code& code = c.code;
+    const std::size_t brace = code.size() - 1;
+    const std::vector<Range> segments = cut_at_directives(code, from, code.size());
+    if (segments.size() == 1)
+        return; // no directive: a header this rewrite cannot read
+    // Each header is read whole, in its branch or before the "{"; none
+    // when a directive stands inside brackets.
+    std::vector<Declaration> headers;
+    std::vector<std::size_t> stops;
+    bool readable = !segments.empty();
+    for (const Range& segment : segments) {
+        const bool last = segment.end == code.size();
+        if (!holds_parenthesis(code, segment))
+            continue; // "static char *", "{": what the declarator goes on from
+        Declaration d = read_declaration(code, c.tables.typedef_names, segment.first, segment.end, Form::Full);
+        const std::size_t stop = last ? brace : segment.end;
+        const bool whole = d.ending == (last ? Ending::Brace : Ending::None) && d.end == stop
+                           && d.declarators.size() == 1 && d.declarators[0].own != no_position;
+        readable = readable && whole;
+        headers.push_back(std::move(d));
+        stops.push_back(stop);
+    }
+    if (!readable || headers.empty()) {
+        c.warn("Function header split by #if not converted");
+        return;
+    }
+    for (std::size_t i = 0; i < headers.size(); ++i)
+        convert_header(c, headers[i], stops[i], stops[i] != brace, float_parameters);
 }
 
 void rewrite_declaration(const Construct& c, const Declaration& d)

@@ -214,5 +214,36 @@ TEST(StrictHeaders, OnlyParameterListsAreEmptied)
     });
 }
 
+TEST(StrictHeaders, HeadersSplitByConditionals)
+{
+    expect_strict({
+        // A header written twice: each branch gets its own declarations.
+        {"#if A\nint f(void *u, const char *s, int n)\n#else\nint f(void *u, const char *s)\n#endif\n{",
+         "#if A\nint f( u, s, n )\nchar *u;\nchar *s;\nint n;\n#else\nint f( u, s )\nchar *u;\nchar *s;\n#endif\n{"},
+        // An #elif chain, a comment after one header and a list over several lines in another.
+        {"#if A\nint f(int a) /* one */\n#elif B\nint f(int a,\n      long b)\n#else\nint f(void)\n#endif\n{",
+         "#if A\nint f( a ) /* one */\nint a;\n#else\n#if B\nint f(a,\n      b)\nint a;\nlong b;\n#else\nint f()\n#endif\n#endif\n{"},
+        // The return type split: the declarator after the #endif is the header.
+        {"#ifdef TESTING\nchar *\n#else\nstatic char *\n#endif\ngrab(unsigned size, int line) {",
+         "#ifdef TESTING\nchar *\n#else\nstatic char *\n#endif\ngrab( size, line )\nunsigned size;\nint line;\n{"},
+        // A branch after the list: the declarations stay with the list.
+        {"int g(int a)\n#ifdef Y\nATTR\n#endif\n{", "int g( a )\nint a;\n#ifdef Y\nATTR\n#endif\n{"},
+    });
+    // The split header's declarator is known: its calls get their casts.
+    expect_strict({{"#ifdef T\nchar *\n#else\nstatic char *\n#endif\ngrab(long n) {\n    return grab(1);\n}",
+                    "#ifdef T\nchar *\n#else\nstatic char *\n#endif\ngrab( n )\nlong n;\n{\n    return grab((long)1);\n}"}});
+    // The name in the branches, the list after them: one header read through both.
+    expect_strict({{"#ifdef X\nstatic int f\n#else\nint f\n#endif\n(int a) {",
+                    "#ifdef X\nstatic int f\n#else\nint f\n#endif\n( a )\nint a;\n{"}});
+    expect_strict_warnings({
+        {"#if A\nint f(int a)\n#else\nint f(int a, int b\n#endif\n) {", "#if A\nint f(int a)\n#else\nint f(int a, int b\n#endif\n) {",
+         "int f(int a)\nmain.c:2: WARNING: Function header split by #if not converted\n"},
+        {"#if A\nint f(int a)\n#else\nint f(long a) ATTR(\n#endif\n) {", "#if A\nint f(int a)\n#else\nint f(long a) ATTR(\n#endif\n) {",
+         "int f(int a)\nmain.c:2: WARNING: Function header split by #if not converted\n"},
+        {"#ifdef X\nint f(int a)\n#else\nint f(int a) int\n#endif\n{", "#ifdef X\nint f(int a)\n#else\nint f(int a) int\n#endif\n{",
+         "int f(int a)\nmain.c:2: WARNING: Function header split by #if not converted\n"},
+    });
+}
+
 } // namespace
 } // namespace vorn
