@@ -60,7 +60,12 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
     result.clear();
     std::size_t copied = 0;
     bool changed = false;
-    for_each_word(line, word, wanted, [&](std::size_t pos) {
+    // In strict mode the words of a comment stay: it is text no pass rewrites.
+    const std::vector<Region>* regions = ctx.options.strict ? &line_regions(ctx, line) : nullptr;
+    const auto outside_comments = [&](std::size_t pos) {
+        return (regions == nullptr || !is_comment((*regions)[pos])) && wanted(pos);
+    };
+    for_each_word(line, word, outside_comments, [&](std::size_t pos) {
         const std::size_t kept = result.size();
         result.append(line, copied, pos - copied);
         const std::optional<Replaced> done = edit(pos, result);
