@@ -100,6 +100,7 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
     ctx.file.presumed_line_offset = 0;
     ctx.file.presumed_file_name.reset();
     ctx.file.at_statement_boundary = true;
+    ctx.file.after_open_paren = false;
     ctx.file.directive_continued_on = 0;
 
     std::string line;

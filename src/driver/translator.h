@@ -101,6 +101,7 @@ struct FileState {
     std::int64_t presumed_line_offset = 0;  // what #line adds to line_number for __LINE__
     std::optional<std::string> presumed_file_name; // what __FILE__ names since a #line gave a name
     bool at_statement_boundary = true; // the code above ends a statement (or there is none)
+    bool after_open_paren = false; // the last line that held code ended with "(": a list may go on
     std::int64_t directive_continued_on = 0; // line a directive goes on to after a final backslash
 };
 

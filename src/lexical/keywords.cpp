@@ -7,7 +7,8 @@
 // Words inside string literals and character constants are data and stay;
 // an enum inside a comment stays too, the other keywords there are converted.
 // A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd);
-// a (void) right after a name is always a list: f(void) NORETURN gives f() NORETURN.
+// a (void) right after a name is always a list: f(void) NORETURN gives f() NORETURN,
+// and so is a void alone on the line after one that ends with "(".
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -332,10 +333,46 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
         line.clear();
 }
 
+// Notes whether the line, when it holds code, ends with "(", and says
+// whether the line before it that held code did.
+bool follows_open_paren(Context& ctx, const std::string& line)
+{
+    const bool after = ctx.file.after_open_paren;
+    const std::size_t last = line_summary(ctx, line).last_code;
+    if (last != std::string::npos)
+        ctx.file.after_open_paren = line[last] == '(';
+    return after;
+}
+
+// A line whose only code is the word void, after a line that ends with "(",
+// is a parameter list's "(void)" written over three lines: the word goes
+// (with -v too), since "(int)" would declare a parameter that the callers
+// never pass. What is left of a line of blanks is nothing.
+void remove_lone_void(Context& ctx, std::string& line)
+{
+    const std::vector<Region>& regions = line_regions(ctx, line);
+    std::size_t first = 0;
+    while (first < line.size() && (is_white(line[first]) || is_comment(regions[first])))
+        ++first;
+    if (line_summary(ctx, line).last_code != first + 3 || line.compare(first, 4, "void") != 0)
+        return;
+    std::size_t end = first + 4;
+    while (end < line.size() && is_white(line[end]))
+        ++end;
+    line.erase(first, end - first);
+    if (line.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
+        line.clear();
+    line_changed(ctx);
+}
+
 } // namespace
 
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
 {
+    // Before the early return: every line with code says whether a list may go on after it.
+    const bool after_open_paren = follows_open_paren(ctx, line);
+    if (after_open_paren && has_trigger(ctx, line, Trigger::Void))
+        remove_lone_void(ctx, line);
     if (!has_trigger(ctx, line, Trigger::Const) && !has_trigger(ctx, line, Trigger::Enum) &&
         !has_trigger(ctx, line, Trigger::Signed) && !has_trigger(ctx, line, Trigger::Void) &&
         !has_trigger(ctx, line, Trigger::Volatile))

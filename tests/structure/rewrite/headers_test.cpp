@@ -69,6 +69,15 @@ TEST(StrictHeaders, CommentsGoWithTheirParameters)
     });
 }
 
+TEST(StrictHeaders, VoidAloneOnItsLineEmptiesTheList)
+{
+    expect_strict({
+        {"int vers(\nvoid\n);", "int vers(\n\n);"},
+        {"int vers(\n    void\n    )\n{\n    return 1;\n}", "int vers(\n\n    )\n{\n    return 1;\n}"},
+        {"static int\nvers (\n    void /* none */\n)\n{", "static int\nvers (\n    /* none */\n)\n{"},
+    });
+}
+
 TEST(StrictHeaders, WhatStaysAsItIs)
 {
     expect_strict({
