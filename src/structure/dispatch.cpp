@@ -392,6 +392,10 @@ void Rewriter::parameter_declaration(const Construct& c, std::size_t from)
     const Declaration& d = read(c.code, from, c.code.size(), Form::Full);
     if (d.ending == Ending::Unexpected)
         return;
+    // A name and a list with no type before them, "UNUSED(char *p);", is a
+    // macro's call that declares the parameter.
+    if (d.specifiers_end == from && !d.known_type && !d.guessed_type)
+        return;
     rewrite_declaration(c, d);
     collect_float_parameters(d, c.code, pending_floats);
 }

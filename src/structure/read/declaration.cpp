@@ -26,7 +26,7 @@ public:
     {
     }
 
-    void specifiers(std::size_t& pos, Declaration& d) const;
+    void specifiers(std::size_t& pos, Declaration& d, Form form) const;
     bool declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth);
     bool skip_group(std::size_t& pos) const;
     std::size_t skip_expression(std::size_t pos, bool braces) const;
@@ -73,7 +73,7 @@ std::size_t Parser::skip_expression(std::size_t pos, bool braces) const
     return pos;
 }
 
-void Parser::specifiers(std::size_t& pos, Declaration& d) const
+void Parser::specifiers(std::size_t& pos, Declaration& d, Form form) const
 {
     const std::size_t start = pos;
     while (pos < end) {
@@ -134,6 +134,12 @@ void Parser::specifiers(std::size_t& pos, Declaration& d) const
         // declaration still follows it, else the declared name.
         const std::size_t next = pos + 1;
         const bool wrapper_follows = at(next + 1, '(') && at(next + 2, '(');
+        // In a parameter, after the type, a name with one word after it
+        // that ends the parameter is its name and an attribute macro:
+        // "unsigned int flags UNUSED". Elsewhere the word before the name
+        // is the macro: "typedef unsigned char FAR Bytef;".
+        if (form == Form::Parameter && d.known_type && name_at(next) && word(next) == Word::Other && next + 1 >= end)
+            break;
         if (name_at(next) && !(wrapper_follows && word(next) == Word::Other)) {
             d.guessed_type = true; // "LUA_API int", "size_t n"
             ++pos;
@@ -184,15 +190,21 @@ bool Parser::is_grouping(std::size_t pos, bool abstract) const
 }
 
 // True when what stands at `pos` can follow a macro word inside a
-// declarator: the declared name, a "*" or another such word.
+// declarator: a "*", or the name of a function whose list declares
+// parameters with their types. A name and nothing else after it is the
+// declarator's, the word after it an attribute macro: "char *p UNUSED".
 bool Parser::can_follow_name(std::size_t pos) const
 {
     if (at(pos, '*') || at(pos, '^'))
         return true;
-    if (!name_at(pos))
+    if (!name_at(pos) || word(pos) != Word::Other || typedef_names.contains(code.text(pos)) || !at(pos + 1, '(')
+        || at(pos + 2, '('))
+        return false; // "f OF((int a))": f is the name
+    const std::size_t close = code.partner(pos + 1);
+    if (close == no_position || close >= end)
         return false;
-    const Word w = word(pos);
-    return w == Word::Other || w == Word::Qualifier || w == Word::Attribute;
+    const ParameterList list{pos + 1, close};
+    return !is_identifier_list(code, typedef_names, list) && is_parameter_list(list.open, list.close, 0);
 }
 
 // Where a macro word before a declarator's name ends, or no_position when
@@ -201,17 +213,16 @@ bool Parser::can_follow_name(std::size_t pos) const
 // calling convention: "crc_t FAR *p", "char * ZEXPORT name_of(int)",
 // "(CDECL *alloc_fn)". With arguments that are no parameter list it must be
 // followed by the declared name and that name's list:
-// "void * ALLOC_SIZE(2) mem_alloc(unsigned n)".
+// "void * ALLOC_SIZE(2) mem_alloc(unsigned n)". A word after the name is an
+// attribute macro, "char *p UNUSED", and "f OF((int a))" a name whose list
+// the macro makes.
 std::size_t Parser::after_macro_word(std::size_t pos) const
 {
     if (!name_at(pos) || word(pos) != Word::Other || typedef_names.contains(code.text(pos)))
         return no_position;
     const std::size_t next = pos + 1;
-    if (!at(next, '(')) {
-        // "f OF((int a))" is the name and its wrapped list.
-        const bool wrapper_follows = name_at(next) && at(next + 1, '(') && at(next + 2, '(');
-        return can_follow_name(next) && !wrapper_follows ? next : no_position;
-    }
+    if (!at(next, '('))
+        return can_follow_name(next) ? next : no_position;
     // "fclose (FILE *fp) __nonnull ((1))" is the name, its list and an
     // attribute: the arguments of a macro word are no parameter list.
     const std::size_t close = code.partner(next);
@@ -444,7 +455,7 @@ void read_with(Parser& parser, std::size_t from, Form form, Declaration& d)
     d.first = from;
     std::size_t pos = from;
     if (form != Form::Declarators)
-        parser.specifiers(pos, d);
+        parser.specifiers(pos, d, form);
     d.specifiers_end = pos;
     d.float_type = is_float_alone(parser.code, from, pos);
     std::size_t used = 0;

@@ -191,6 +191,12 @@ TEST(StrictHeaders, MacroWordsAroundTheDeclarator)
         // After the list, an attribute macro's arguments stay.
         {"extern int fclose (FILE *fp) __nonnull ((1));", "extern int fclose () __nonnull ((1));"},
         {"int f(int a) WARN(x);", "int f() WARN(x);"},
+        // A word after a parameter's name is an attribute macro; before a typedef's name, a macro word.
+        {"int f(unsigned int flags UNUSED, char *p UNUSED) {",
+         "int f( flags, p )\nunsigned int flags UNUSED;\nchar *p UNUSED;\n{"},
+        {"int f(char *p __attribute__((unused))) {", "int f( p )\nchar *p __attribute__((unused));\n{"},
+        {"typedef unsigned char FAR Bytef;\nint f(Bytef FAR *p, int FAR *q) {",
+         "typedef unsigned char FAR Bytef;\nint f( p, q )\nBytef FAR *p;\nint FAR *q;\n{"},
     });
 }
 
@@ -198,6 +204,8 @@ TEST(StrictHeaders, ParametersWrittenAsMacroCalls)
 {
     expect_strict({
         {"static int f(int n, UNUSED(char *p))\n{", "static int f( n, p )\nint n;\nUNUSED(char *p);\n{"},
+        // The call among K&R declarations is no declarator to empty: a second run keeps it.
+        {"static int f( n, p )\nint n;\nUNUSED(char *p);\n{", "static int f( n, p )\nint n;\nUNUSED(char *p);\n{"},
         {"int g(UNUSED(void (*cb)(int)), int n) {", "int g( cb, n )\nUNUSED(int (*cb)());\nint n;\n{"},
         {"int h(int a,\n      UNUSED(struct s *q)) {", "int h(a,\n      q)\nint a;\nUNUSED(struct s *q);\n{"},
     });
@@ -235,6 +243,9 @@ TEST(StrictHeaders, HeadersSplitByConditionals)
         // The return type split: the declarator after the #endif is the header.
         {"#ifdef TESTING\nchar *\n#else\nstatic char *\n#endif\ngrab(unsigned size, int line) {",
          "#ifdef TESTING\nchar *\n#else\nstatic char *\n#endif\ngrab( size, line )\nunsigned size;\nint line;\n{"},
+        // Converted already: each branch's K&R declarations are its own.
+        {"#if A\nint f( a, b )\nint a;\nlong b;\n#else\nint f( a )\nint a;\n#endif\n{",
+         "#if A\nint f( a, b )\nint a;\nlong b;\n#else\nint f( a )\nint a;\n#endif\n{"},
         // A branch after the list: the declarations stay with the list.
         {"int g(int a)\n#ifdef Y\nATTR\n#endif\n{", "int g( a )\nint a;\n#ifdef Y\nATTR\n#endif\n{"},
     });
