@@ -122,7 +122,7 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
         }
         if (ctx.exit_status != 0)
             return;
-        ctx.file.scan_state = line_summary(ctx, line).end_state;
+        carry_line_state(ctx, line);
         ++ctx.file.line_number;
     }
     if (in.failed())

@@ -333,17 +333,6 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
         line.clear();
 }
 
-// Notes whether the line, when it holds code, ends with "(", and says
-// whether the line before it that held code did.
-bool follows_open_paren(Context& ctx, const std::string& line)
-{
-    const bool after = ctx.file.after_open_paren;
-    const std::size_t last = line_summary(ctx, line).last_code;
-    if (last != std::string::npos)
-        ctx.file.after_open_paren = line[last] == '(';
-    return after;
-}
-
 // A line whose only code is the word void, after a line that ends with "(",
 // is a parameter list's "(void)" written over three lines: the word goes
 // (with -v too), since "(int)" would declare a parameter that the callers
@@ -369,9 +358,7 @@ void remove_lone_void(Context& ctx, std::string& line)
 
 void convert_keywords(Context& ctx, std::string& line, std::ostream& out)
 {
-    // Before the early return: every line with code says whether a list may go on after it.
-    const bool after_open_paren = follows_open_paren(ctx, line);
-    if (after_open_paren && has_trigger(ctx, line, Trigger::Void))
+    if (ctx.file.after_open_paren && has_trigger(ctx, line, Trigger::Void))
         remove_lone_void(ctx, line);
     if (!has_trigger(ctx, line, Trigger::Const) && !has_trigger(ctx, line, Trigger::Enum) &&
         !has_trigger(ctx, line, Trigger::Signed) && !has_trigger(ctx, line, Trigger::Void) &&

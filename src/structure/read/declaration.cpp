@@ -14,17 +14,9 @@ namespace {
 
 constexpr std::size_t max_nesting = 200;
 
-class Parser;
-void read_with(Parser& p, std::size_t from, Form form, Declaration& d);
-
 class Parser {
 public:
-    // `nesting`: how many declarators the one read here is nested in (a
-    // parameter of a parameter list), counted towards max_nesting.
-    Parser(const Code& code, const TypedefNames& typedef_names, std::size_t end, std::size_t nesting = 0)
-        : code(code), typedef_names(typedef_names), end(end), nesting(nesting)
-    {
-    }
+    Parser(const Code& code, const TypedefNames& typedef_names, std::size_t end) : code(code), typedef_names(typedef_names), end(end) {}
 
     void specifiers(std::size_t& pos, Declaration& d, Form form) const;
     bool declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth);
@@ -34,12 +26,11 @@ public:
     const Code& code;
     const TypedefNames& typedef_names;
     std::size_t end;
-    std::size_t nesting;
 
 private:
     bool is_grouping(std::size_t pos, bool abstract) const;
     std::size_t after_macro_word(std::size_t pos) const;
-    bool is_parameter_list(std::size_t open, std::size_t close, std::size_t depth) const;
+    bool is_parameter_list(std::size_t open, std::size_t close) const;
     bool can_follow_name(std::size_t pos) const;
     Word word(std::size_t pos) const { return code.word(pos); }
     // Asked at nearly every step of a declarator: always inlined.
@@ -204,7 +195,7 @@ bool Parser::can_follow_name(std::size_t pos) const
     if (close == no_position || close >= end)
         return false;
     const ParameterList list{pos + 1, close};
-    return !is_identifier_list(code, typedef_names, list) && is_parameter_list(list.open, list.close, 0);
+    return !is_identifier_list(code, typedef_names, list) && is_parameter_list(list.open, list.close);
 }
 
 // Where a macro word before a declarator's name ends, or no_position when
@@ -218,46 +209,85 @@ bool Parser::can_follow_name(std::size_t pos) const
 // the macro makes.
 std::size_t Parser::after_macro_word(std::size_t pos) const
 {
-    if (!name_at(pos) || word(pos) != Word::Other || typedef_names.contains(code.text(pos)))
+    if (!name_at(pos) || word(pos) != Word::Other)
         return no_position;
     const std::size_t next = pos + 1;
-    if (!at(next, '('))
-        return can_follow_name(next) ? next : no_position;
+    if (!at(next, '(')) {
+        return can_follow_name(next) && !typedef_names.contains(code.text(pos)) ? next : no_position;
+    }
     // "fclose (FILE *fp) __nonnull ((1))" is the name, its list and an
     // attribute: the arguments of a macro word are no parameter list.
     const std::size_t close = code.partner(next);
     if (close == no_position || close >= end || !name_at(close + 1) || word(close + 1) != Word::Other
-        || !at(close + 2, '(') || is_parameter_list(next, close, 0))
+        || !at(close + 2, '(') || is_parameter_list(next, close) || typedef_names.contains(code.text(pos)))
         return no_position;
     return close + 1;
 }
 
-// True when the items of the list between `open` and `close` are parameter
-// declarations: "(int a, char *)", "(a, b)", "(...)" qualify, "(s + 1)" and
-// "(1, 2)" do not, so that an expression in brackets is never emptied.
-bool Parser::is_parameter_list(std::size_t open, std::size_t close, std::size_t depth) const
+// True when the group between `open` and `close` can hold parameter
+// declarations: "(int a, char *)", "(a, b)", "(...)", "(void (*)(int))"
+// can, while "(s + 1)", "(1, 2)", "({ ... })" and "(x ? a : b)" cannot,
+// so that an expression in brackets is never emptied. What a parameter
+// declaration holds is names, "*", "^", brackets and "..."; what stands
+// in an array's bounds, a member list after its tag or an attribute's
+// group is not looked at. A list with a directive among its lines is told by the same tokens.
+bool Parser::is_parameter_list(std::size_t open, std::size_t close) const
 {
-    if (close == open + 1)
-        return true;
-    const ParameterList list{open, close};
-    Declaration d;
-    for (const Range& item : list_items(code, list)) {
-        if (item.empty())
-            return false;
-        if (item.end == item.first + 1 && code.is(item.first, "..."))
+    bool item_empty = true;
+    for (std::size_t pos = open + 1; pos < close; ++pos) {
+        const Token& t = code.token(pos);
+        if (t.kind == TokenKind::Identifier) {
+            item_empty = false;
+            if (word_of(t.keyword) == Word::Attribute && at(pos + 1, '(')) {
+                const std::size_t group = code.partner(pos + 1);
+                if (group == no_position || group >= close)
+                    return false;
+                pos = group;
+            }
             continue;
-        Parser inner(code, typedef_names, item.end, nesting + depth + 1);
-        read_with(inner, item.first, Form::Parameter, d);
-        if (d.ending != Ending::None || d.end != item.end || d.declarators.size() != 1
-            || d.declarators.front().has_initializer || d.declarators.front().bit_field)
-            return code.directive_between(open, close); // the rewrites say what they leave of such a list
+        }
+        if (t.kind != TokenKind::Punctuator)
+            return false; // a number or a literal
+        if (t.end - t.begin == 3 && code.text(pos) == "...") {
+            item_empty = false;
+            continue;
+        }
+        if (t.end - t.begin != 1)
+            return false; // "->", "==", "::", ...
+        switch (t.lead) {
+        case '*':
+        case '^':
+        case '(':
+        case ')':
+            item_empty = false;
+            continue;
+        case ',':
+            if (item_empty)
+                return false;
+            item_empty = true;
+            continue;
+        case '{':
+            if (!code.is_identifier(pos - 1))
+                return false; // a statement expression: "({ int r; ... })"
+            [[fallthrough]];
+        case '[': {
+            const std::size_t partner = code.partner(pos);
+            if (partner == no_position || partner >= close)
+                return false;
+            pos = partner;
+            item_empty = false;
+            continue;
+        }
+        default:
+            return false;
+        }
     }
-    return true;
+    return !item_empty || close == open + 1;
 }
 
 bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth)
 {
-    if (depth + nesting > max_nesting)
+    if (depth > max_nesting)
         return false;
     std::size_t pointers = 0;
     while (pos < end) {
@@ -330,7 +360,7 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
             after_list = false;
             continue;
         }
-        if (!is_parameter_list(open, pos - 1, depth))
+        if (!is_parameter_list(open, pos - 1))
             return false;
         // A list after a list: no function returns a function, so the name
         // or the lists are made by macros in a way this reader cannot tell.
@@ -404,10 +434,8 @@ std::size_t read_declarators(Parser& p, Declaration& d, std::size_t pos, Form fo
                 return used;
             }
         }
-        if (p.code.is_punctuator(pos, ':') && pos < p.end) {
-            dr.bit_field = true;
+        if (p.code.is_punctuator(pos, ':') && pos < p.end)
             pos = p.skip_expression(pos + 1, false);
-        }
         if (p.code.is_punctuator(pos, '=') && pos < p.end) {
             dr.has_initializer = true;
             dr.initializer.first = pos + 1;
@@ -445,34 +473,27 @@ bool is_float_alone(const Code& code, std::size_t from, std::size_t to)
     return seen_float;
 }
 
-// Reads the code positions from `from` to the parser's end into `d`, whose
-// room is used again.
-void read_with(Parser& parser, std::size_t from, Form form, Declaration& d)
+} // namespace
+
+void read_declaration(const Code& code, const TypedefNames& typedef_names, std::size_t from, std::size_t to, Form form,
+                      Declaration& d)
 {
     std::vector<Declarator> declarators = std::move(d.declarators);
     d = Declaration{};
     d.declarators = std::move(declarators);
+    Parser parser(code, typedef_names, std::min(to, code.size()));
     d.first = from;
     std::size_t pos = from;
     if (form != Form::Declarators)
         parser.specifiers(pos, d, form);
     d.specifiers_end = pos;
-    d.float_type = is_float_alone(parser.code, from, pos);
+    d.float_type = is_float_alone(code, from, pos);
     std::size_t used = 0;
     if (form == Form::TypeName && pos == parser.end)
         d.end = pos; // the type alone: "(int)"
     else
         used = read_declarators(parser, d, pos, form);
     d.declarators.resize(used);
-}
-
-} // namespace
-
-void read_declaration(const Code& code, const TypedefNames& typedef_names, std::size_t from, std::size_t to, Form form,
-                      Declaration& d)
-{
-    Parser parser(code, typedef_names, std::min(to, code.size()));
-    read_with(parser, from, form, d);
 }
 
 Declaration read_declaration(const Code& code, const TypedefNames& typedef_names, std::size_t from, std::size_t to, Form form)

@@ -54,7 +54,6 @@ struct Declarator {
     bool wrapped = false;              // its list is a macro's argument: "f OF((int a))"
     bool macro_name = false;           // a macro's arguments make the name: "PREFIX(f)(int a)", "NS(x)[]"
     bool unclear = false;              // a list right after a list, which no C type has: "A(b)(int c)(int d)"
-    bool bit_field = false;            // a ":" and a width follow it
     bool plain = true;                 // a bare name: no "*", "[]" or list
     std::vector<DeclaratorStep> steps; // what it makes of the type before it, from the name outwards
 };
