@@ -251,12 +251,13 @@ void empty_other_lists(const Construct& c, const Declarator& f)
 }
 
 // A declarator with a list right after a list, "A(b)(int c)(int d)", is
-// left; the warning names it only where a list holds something to convert.
+// left. The warning names the line of the first list that holds something
+// to convert, and is not given when none does.
 void warn_unclear(const Construct& c, const Declarator& dr)
 {
     for (const ParameterList& list : dr.lists) {
         if (list.close != list.open + 1) {
-            c.warn("Function name from a macro not converted");
+            c.buffer.warn(c.code.token(list.open).line, "Function name from a macro not converted");
             return;
         }
     }

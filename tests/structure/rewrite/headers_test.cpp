@@ -128,6 +128,9 @@ TEST(StrictHeaders, WarnsAboutWhatItLeaves)
          "int PREFIX(f)(int a)(int b) {\nmain.c:1: WARNING: Function name from a macro not converted\n"},
         {"int A(b)(int c)(int d);", "int A(b)(int c)(int d);",
          "int A(b)(int c)(int d);\nmain.c:1: WARNING: Function name from a macro not converted\n"},
+        // The warning stands on the line of the prototype.
+        {"static int\nA(b)()(int d);", "static int\nA(b)()(int d);",
+         "A(b)()(int d);\nmain.c:2: WARNING: Function name from a macro not converted\n"},
         // A parameter written as a macro's call without a typed declaration in it.
         {"static int f(int n, UNUSED(p)) {", "static int f(int n, UNUSED(p)) {",
          "static int f(int n, UNUSED(p)) {\nmain.c:1: WARNING: Parameter list not converted\n"},
