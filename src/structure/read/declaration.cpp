@@ -212,9 +212,8 @@ std::size_t Parser::after_macro_word(std::size_t pos) const
     if (!name_at(pos) || word(pos) != Word::Other)
         return no_position;
     const std::size_t next = pos + 1;
-    if (!at(next, '(')) {
+    if (!at(next, '('))
         return can_follow_name(next) && !typedef_names.contains(code.text(pos)) ? next : no_position;
-    }
     // "fclose (FILE *fp) __nonnull ((1))" is the name, its list and an
     // attribute: the arguments of a macro word are no parameter list.
     const std::size_t close = code.partner(next);
@@ -230,7 +229,7 @@ std::size_t Parser::after_macro_word(std::size_t pos) const
 // so that an expression in brackets is never emptied. What a parameter
 // declaration holds is names, "*", "^", brackets and "..."; what stands
 // in an array's bounds, a member list after its tag or an attribute's
-// group is not looked at. A list with a directive among its lines is told by the same tokens.
+// group is not looked at. One sweep, reading no item as a declaration.
 bool Parser::is_parameter_list(std::size_t open, std::size_t close) const
 {
     bool item_empty = true;
