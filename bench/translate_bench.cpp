@@ -247,7 +247,7 @@ RealisticInput record_input(const std::string& path, vorn::LineReader& in)
             input.problem = "the translation stops with an error at line " + std::to_string(ctx.file.line_number);
             return input;
         }
-        ctx.file.scan_state = vorn::line_summary(ctx, line).end_state;
+        vorn::carry_line_state(ctx, line);
         ++ctx.file.line_number;
     }
     if (out.str() != translated_by_translate_file(path))

@@ -206,7 +206,7 @@ Translation translate_checking_summaries(const vorn::Options& options, const std
         vorn::emit_lines_after(ctx, out);
         if (ctx.exit_status != 0)
             break;
-        ctx.file.scan_state = vorn::line_summary(ctx, line).end_state;
+        vorn::carry_line_state(ctx, line);
         ++ctx.file.line_number;
     }
     if (ctx.exit_status == 0 && !vorn::if_stack_balanced(ctx))

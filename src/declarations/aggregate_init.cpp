@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
 
@@ -83,6 +84,9 @@ void aggregate_init_to_static(Context& ctx, std::string& line)
         ++start;
     std::string_view declaration = std::string_view(line).substr(start);
     if (!starts_with_type_keyword(declaration) || !is_initialised_aggregate(line, start))
+        return;
+    // Strict mode keeps a comment's text, and the "=" must be code.
+    if (is_strict_comment(ctx, line, start) || is_strict_comment(ctx, line, line.find('=')))
         return;
     std::size_t length = 0;
     if (starts_with_word(declaration, "auto")) {

@@ -7,12 +7,14 @@
 // label is the statement's body, and in "y = c ?" / "a :" / "b;" it is no
 // label at all: both are left alone, as are "default" labels (any label
 // whose name begins with those letters), case labels, and every label with
-// more than blanks after it on the line.
+// more than blanks after it on the line. In strict mode a line in a comment
+// is no label.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
 
@@ -110,7 +112,8 @@ void convert_bare_label(Context& ctx, std::string& line)
             ctx.file.directive_continued_on = ctx.file.line_number + 1;
         return;
     }
-    if (ctx.file.at_statement_boundary && has_trigger(ctx, line, Trigger::Colon) && is_bare_label(line)) {
+    if (ctx.file.at_statement_boundary && has_trigger(ctx, line, Trigger::Colon) && is_bare_label(line)
+        && !is_strict_comment(ctx, line, skip_white(line, 0))) {
         line += " ;";
         line_changed(ctx, Edit::NoTriggers);
     }

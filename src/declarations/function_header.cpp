@@ -14,6 +14,7 @@
 #include <ostream>
 #include <vector>
 
+#include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
 
@@ -283,6 +284,17 @@ bool is_wrapped_prototype(std::string_view line, const HeaderShape& shape)
     return line[next] == '(';
 }
 
+// True when a ";" of the current line lies in code.
+bool has_code_semicolon(Context& ctx, const std::string& line)
+{
+    const std::vector<Region>& regions = line_regions(ctx, line);
+    for (std::size_t pos = line.find(';'); pos != std::string::npos; pos = line.find(';', pos + 1)) {
+        if (regions[pos] == Region::Code)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool is_function_header(std::string_view line)
@@ -331,7 +343,10 @@ void convert_function_header(Context& ctx, std::string& line)
     // Only a line that holds a whole else or return can be such a statement.
     if ((has_trigger(ctx, line, Trigger::Else) || has_trigger(ctx, line, Trigger::Return)) && is_statement(line))
         return;
-    if (line.find(';') != std::string::npos) {
+    // Strict mode keeps a comment's text, and a ";" in one ends no declaration.
+    if (is_strict_comment(ctx, line, shape->open))
+        return;
+    if (ctx.options.strict ? has_code_semicolon(ctx, line) : line.find(';') != std::string::npos) {
         if (ctx.options.strict)
             ctx.erased_parameters =
                 ErasedParameters{shape->open + 1, line.substr(shape->open + 1, shape->close - shape->open - 1)};

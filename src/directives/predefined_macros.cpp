@@ -72,7 +72,7 @@ void expand_predefined_macros(Context& ctx, std::string& line)
         while (end < line.size() && is_ident_char(line[end]))
             ++end;
         std::optional<std::string> value;
-        if (!is_literal(regions[pos]) && !macro_names.names_macro(pos))
+        if (!is_kept_text(ctx.options, regions[pos]) && !macro_names.names_macro(pos))
             value = macro_value(ctx, std::string_view(line).substr(pos, end - pos));
         if (value) {
             expanded.append(line, copied, pos - copied);

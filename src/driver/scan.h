@@ -40,4 +40,18 @@ void summarise_line_with(Classifier classifier, const std::string& line, ScanSta
 inline bool is_literal(Region r) { return r == Region::String || r == Region::CharConstant; }
 inline bool is_comment(Region r) { return r == Region::BlockComment || r == Region::LineComment; }
 
+// True for the text in region `r` that no pass rewrites: literals, and in
+// strict mode comments too.
+inline bool is_kept_text(const Options& options, Region r)
+{
+    return is_literal(r) || (options.strict && is_comment(r));
+}
+
+// True in strict mode when the character at `pos` of the current line lies
+// in a comment, whose text no pass rewrites there.
+inline bool is_strict_comment(Context& ctx, const std::string& line, std::size_t pos)
+{
+    return ctx.options.strict && pos < line.size() && is_comment(line_regions(ctx, line)[pos]);
+}
+
 } // namespace vorn

@@ -114,6 +114,7 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
     ctx.file.presumed_line_unknown = false;
     ctx.file.presumed_file_unknown = false;
     ctx.file.at_statement_boundary = true;
+    ctx.file.after_open_paren = false;
     ctx.file.directive_continued_on = 0;
     ctx.file.generic_depth = 0;
     ctx.file.generic_in_directive = false;
@@ -145,7 +146,7 @@ void translate_lines(Context& ctx, LineReader& in, std::ostream& out, StructureS
             emit_lines_after(ctx, out);
         if (ctx.exit_status != 0)
             return;
-        ctx.file.scan_state = line_summary(ctx, line).end_state;
+        carry_line_state(ctx, line);
         ++ctx.file.line_number;
     }
     if (in.failed())

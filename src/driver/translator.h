@@ -108,6 +108,7 @@ struct FileState {
     bool presumed_line_unknown = false; // a #line could not be read: __LINE__ stays as written
     bool presumed_file_unknown = false; // the same for __FILE__, until a #line names the file
     bool at_statement_boundary = true; // the code above ends a statement (or there is none)
+    bool after_open_paren = false; // the last line that held code ended with "(" as written: a list may go on
     std::int64_t directive_continued_on = 0; // line a directive goes on to after a final backslash
     int generic_depth = 0;          // strict mode: in a _Generic selection, 1 + the parentheses open in it
     bool generic_in_directive = false; // that selection stands in a directive: it ends with its last line
@@ -276,6 +277,17 @@ inline const std::vector<Region>& line_regions(Context& ctx, const std::string& 
     if (!line_summary(ctx, line).regions_filled)
         fill_regions(line, ctx.file.scan_state, ctx.summary);
     return ctx.summary.regions;
+}
+
+// Carries what the next line needs of the current one as it is written:
+// the scanner state at its end and, when it holds code, whether that code
+// ends with "(".
+inline void carry_line_state(Context& ctx, const std::string& line)
+{
+    const LineSummary& summary = line_summary(ctx, line);
+    ctx.file.scan_state = summary.end_state;
+    if (summary.last_code != std::string::npos)
+        ctx.file.after_open_paren = line[summary.last_code] == '(';
 }
 
 // What an edit may have put on the line.

@@ -4,9 +4,11 @@
 //     "\a\x41\v\?"        becomes        "\007\101\013?"
 // An escaped backslash is a pair of its own, so "C:\\apps" and "\\x41" keep
 // their text. The sequences are converted wherever they stand on the line,
-// in comments too; escapes that K&R C has ("\n", "\t", "\0") stay.
+// in comments too (not in strict mode, which keeps a comment's text);
+// escapes that K&R C has ("\n", "\t", "\0") stay.
 #include <string_view>
 
+#include "driver/scan.h"
 #include "driver/text.h"
 #include "driver/translator.h"
 
@@ -66,6 +68,10 @@ void convert_escapes(Context& ctx, std::string& line)
     bool changed = false;
     for (std::size_t pos = line.find('\\'); pos != std::string::npos && pos + 1 < line.size();
          pos = line.find('\\', pos)) {
+        if (is_strict_comment(ctx, line, pos)) {
+            ++pos; // strict mode keeps a comment's text
+            continue;
+        }
         const char next = line[pos + 1];
         if (next != '?' && next != 'x' && next != 'a' && next != 'v') {
             // Any other escape, "\\" included, is kept whole, so the

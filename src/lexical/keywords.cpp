@@ -4,11 +4,12 @@
 // enumeration is handed to convert_enumeration (unless -e):
 //     static const void *copy(void);     becomes     static int *copy();
 // Words in literals, a directive's macro names (#ifndef const) and, in strict
-// mode, _Generic selections stay; an enum inside a comment stays too, the
-// other keywords there are converted.
+// mode, comments and _Generic selections stay; an enum inside a comment
+// stays too, the other keywords there are converted in classic mode.
 // A (void) cast is an ordinary void: (void) close(fd) becomes (int) close(fd)
 // (strict mode tells its structure stage where, see VoidCasts); a (void)
-// right after a name is always a list: f(void) NORETURN gives f() NORETURN.
+// right after a name is always a list: f(void) NORETURN gives f() NORETURN,
+// and so is a void alone on the line after one that ends with "(".
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -65,11 +66,15 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
     std::size_t copied = 0;
     bool changed = false;
     // "#ifndef const" tests a name, which stays whatever it spells; strict
-    // mode leaves a _Generic selection as written.
-    const MacroNames macro_names(line, line_regions(ctx, line));
-    const GenericSelections selections(ctx, line, line_regions(ctx, line));
+    // mode leaves a _Generic selection as written, and the words of a
+    // comment, which is text no pass rewrites.
+    const std::vector<Region>& regions = line_regions(ctx, line);
+    const MacroNames macro_names(line, regions);
+    const GenericSelections selections(ctx, line, regions);
+    const bool strict = ctx.options.strict;
     const auto converted = [&](std::size_t pos) {
-        return !macro_names.names_macro(pos) && !selections.covers(pos) && wanted(pos);
+        return !macro_names.names_macro(pos) && !selections.covers(pos) && !(strict && is_comment(regions[pos]))
+               && wanted(pos);
     };
     for_each_word(line, word, converted, [&](std::size_t pos) {
         const std::size_t kept = result.size();
@@ -385,9 +390,32 @@ void convert_enumerations(Context& ctx, std::string& line, std::ostream& out)
         line.clear();
 }
 
+// A line whose only code is the word void, after a line that ends with "(",
+// is a parameter list's "(void)" written over three lines: the word goes
+// (with -v too), since "(int)" would declare a parameter that the callers
+// never pass. What is left of a line of blanks is nothing.
+void remove_lone_void(Context& ctx, std::string& line)
+{
+    const std::vector<Region>& regions = line_regions(ctx, line);
+    std::size_t first = 0;
+    while (first < line.size() && (is_white(line[first]) || is_comment(regions[first])))
+        ++first;
+    if (line_summary(ctx, line).last_code != first + 3 || line.compare(first, 4, "void") != 0)
+        return;
+    std::size_t end = first + 4;
+    while (end < line.size() && is_white(line[end]))
+        ++end;
+    line.erase(first, end - first);
+    if (line.find_first_not_of(" \t\n\v\f\r") == std::string::npos)
+        line.clear();
+    line_changed(ctx);
+}
+
 // The five keywords of one line.
 void convert_words(Context& ctx, std::string& line, std::ostream& out)
 {
+    if (ctx.file.after_open_paren && has_trigger(ctx, line, Trigger::Void))
+        remove_lone_void(ctx, line);
     if (!has_trigger(ctx, line, Trigger::Const) && !has_trigger(ctx, line, Trigger::Enum) &&
         !has_trigger(ctx, line, Trigger::Signed) && !has_trigger(ctx, line, Trigger::Void) &&
         !has_trigger(ctx, line, Trigger::Volatile))

@@ -200,6 +200,13 @@ void Rewriter::types_and_casts(const Construct& c, const Piece& piece, const Dec
         case Scope::Members:
             if (declares) {
                 d = &read(code, 0, to, Form::Full);
+                if (d->ending == Ending::Unexpected && piece.end == '{' && piece.opens == BraceKind::Body) {
+                    // The declarator after an #if that splits the return type:
+                    // "#ifdef T / char * / #else / static char * / #endif / grab(unsigned n) {".
+                    const std::vector<Range> segments = cut_at_directives(code, 0, to);
+                    if (segments.size() > 1)
+                        d = &read(code, segments.back().first, to, Form::Full);
+                }
                 learner.declaration(code, piece, *d, reader);
                 if (d->ending == Ending::KrParameters) {
                     // "int f(a) long a;": the first parameter declaration ends the piece.
@@ -369,8 +376,11 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
     const Code& code = c.code;
     const std::size_t to = content_end(code, piece);
     const Declaration& d = read(code, from, to, form);
-    if (d.ending == Ending::Unexpected)
+    if (d.ending == Ending::Unexpected) {
+        if (form == Form::Full && piece.end == '{' && piece.opens == BraceKind::Body && piece.scope == Scope::File)
+            rewrite_split_definition(c, from, pending_floats);
         return;
+    }
     if (d.is_typedef || piece.typedef_head) {
         for (const Declarator& dr : d.declarators) {
             if (dr.name != no_position)
@@ -398,6 +408,10 @@ void Rewriter::parameter_declaration(const Construct& c, std::size_t from)
 {
     const Declaration& d = read(c.code, from, c.code.size(), Form::Full);
     if (d.ending == Ending::Unexpected)
+        return;
+    // A name and a list with no type before them, "UNUSED(char *p);", is a
+    // macro's call that declares the parameter.
+    if (d.specifiers_end == from && !d.known_type && !d.guessed_type)
         return;
     rewrite_declaration(c, d);
     collect_float_parameters(d, c.code, pending_floats);

@@ -143,6 +143,31 @@ TEST(Keywords, LeavesLiteralsAloneButConvertsComments)
     });
 }
 
+TEST(Keywords, VoidAloneAfterAnOpenParenthesisGoes)
+{
+    const std::vector<test::LineCase> rows = {
+        {"int vers(\nvoid\n);", "int vers(\n\n);"},
+        {"int vers(\n    void\n    )\n{", "int vers(\n\n    )\n{"},
+        // Comments around the word stay; lines without code between keep the "(" in view.
+        {"int f( /* none */\n    void /* at all */\n);", "int f( /* none */\n    /* at all */\n);"},
+        {"int f(\n\n/* nothing */\nvoid\n);", "int f(\n\n/* nothing */\n\n);"},
+        // Anything else on the line, or no "(" ending the line before, leaves the usual rules.
+        {"int f(\n    void *p\n);", "int f(\n    int *p\n);"},
+        {"int f(\n    void)", "int f(\n    int)"},
+        {"x = g(a);\nvoid\nh();", "x = g(a);\nint\nh();"},
+        {"int f(a,\nvoid\n);", "int f(a,\nint\n);"},
+        {"/* f(\n */\nvoid\nh();", "/* f(\n */\nint\nh();"},
+    };
+    for (const test::LineCase& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(test::translate_text(row.line + "\n").output, row.expected + "\n");
+    }
+    // With -v the word goes too: it is a parameter list's.
+    Options keep_voids;
+    keep_voids.convert_voids = false;
+    EXPECT_EQ(test::translate_text("int vers(\nvoid\n);\n", keep_voids).output, "int vers(\n\n);\n");
+}
+
 TEST(Keywords, LineStartingInsideAStringOrComment)
 {
     struct StartRow {

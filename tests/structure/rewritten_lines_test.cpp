@@ -1,7 +1,8 @@
 // Strict mode changes nothing behind the structure stage's back: every line
 // where its output differs from classic mode's lies in a range the stage
-// reports as rewritten, or differs only in "char *" for "int *". Checked on
-// every fixture and compat program of the suite.
+// reports as rewritten, or differs only in "char *" for "int *" or in the
+// text of a comment, which strict mode keeps. Checked on every fixture and
+// compat program of the suite.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/scan.h"
 #include "structure/stage.h"
 #include "support/harness.h"
 
@@ -41,6 +43,25 @@ std::string normalised(const std::string& line)
         } else {
             result += line[i++];
         }
+    }
+    return result;
+}
+
+// The lines without the text of their comments, which the classic line
+// passes rewrite and strict mode keeps.
+std::vector<std::string> without_comments(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> result;
+    std::vector<Region> regions;
+    ScanState state = ScanState::Code;
+    for (const std::string& line : lines) {
+        state = scan_line(line, state, regions);
+        std::string code;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (!is_comment(regions[i]))
+                code += line[i];
+        }
+        result.push_back(std::move(code));
     }
     return result;
 }
@@ -119,7 +140,8 @@ TEST(RewrittenLines, EveryDifferenceFromClassicModeIsTheStages)
         translate_file(t.ctx, source, t.out);
 
         const std::vector<std::string> strict_lines = split_lines(t.out.str());
-        for (std::size_t line : unmatched_strict_lines(split_lines(classic), strict_lines, report))
+        const std::vector<std::string> strict_code = without_comments(strict_lines);
+        for (std::size_t line : unmatched_strict_lines(without_comments(split_lines(classic)), strict_code, report))
             ADD_FAILURE() << "line " << line << " differs outside the stage's ranges: " << strict_lines[line - 1];
     }
 }

@@ -217,9 +217,8 @@ void Learner::function_header(const Code& code, const Declaration& d, const Decl
     header_pending = true;
     if (f.own == no_position)
         return;
-    // "int TRANS(open)(char *name) {": the second list is the prototype.
-    const std::size_t list_index = f.macro_name && f.own + 1 < f.lists.size() ? f.own + 1 : f.own;
-    const ParameterList& own = f.lists[list_index];
+    // "int TRANS(open)(char *name) {": the list after the macro's arguments.
+    const ParameterList& own = f.lists[f.own];
     const std::vector<Range> items = list_items(code, own);
     const bool kr = is_identifier_list(code, tables.typedef_names, own);
     if (!f.macro_name) {

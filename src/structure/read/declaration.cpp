@@ -18,7 +18,7 @@ class Parser {
 public:
     Parser(const Code& code, const TypedefNames& typedef_names, std::size_t end) : code(code), typedef_names(typedef_names), end(end) {}
 
-    void specifiers(std::size_t& pos, Declaration& d) const;
+    void specifiers(std::size_t& pos, Declaration& d, Form form) const;
     bool declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth);
     bool skip_group(std::size_t& pos) const;
     std::size_t skip_expression(std::size_t pos, bool braces) const;
@@ -29,6 +29,9 @@ public:
 
 private:
     bool is_grouping(std::size_t pos, bool abstract) const;
+    std::size_t after_macro_word(std::size_t pos) const;
+    bool is_parameter_list(std::size_t open, std::size_t close) const;
+    bool can_follow_name(std::size_t pos) const;
     Word word(std::size_t pos) const { return code.word(pos); }
     // Asked at nearly every step of a declarator: always inlined.
     [[gnu::always_inline]] bool at(std::size_t pos, char c) const { return pos < end && code.is_punctuator(pos, c); }
@@ -61,7 +64,7 @@ std::size_t Parser::skip_expression(std::size_t pos, bool braces) const
     return pos;
 }
 
-void Parser::specifiers(std::size_t& pos, Declaration& d) const
+void Parser::specifiers(std::size_t& pos, Declaration& d, Form form) const
 {
     const std::size_t start = pos;
     while (pos < end) {
@@ -122,8 +125,21 @@ void Parser::specifiers(std::size_t& pos, Declaration& d) const
         // declaration still follows it, else the declared name.
         const std::size_t next = pos + 1;
         const bool wrapper_follows = at(next + 1, '(') && at(next + 2, '(');
+        // In a parameter, after the type, a name with one word after it
+        // that ends the parameter is its name and an attribute macro:
+        // "unsigned int flags UNUSED". Elsewhere the word before the name
+        // is the macro: "typedef unsigned char FAR Bytef;".
+        if (form == Form::Parameter && d.known_type && name_at(next) && word(next) == Word::Other && next + 1 >= end)
+            break;
         if (name_at(next) && !(wrapper_follows && word(next) == Word::Other)) {
             d.guessed_type = true; // "LUA_API int", "size_t n"
+            ++pos;
+            continue;
+        }
+        // After a macro, a type before a parenthesised name:
+        // "LUA_API size_t (to_number) (lua_State *L)".
+        if (d.guessed_type && !d.known_type && at(next, '(') && name_at(next + 1) && at(next + 2, ')')
+            && at(next + 3, '(')) {
             ++pos;
             continue;
         }
@@ -151,12 +167,121 @@ bool Parser::is_grouping(std::size_t pos, bool abstract) const
     const std::size_t next = pos + 1;
     if (at(next, '*') || at(next, '(') || at(next, '^'))
         return true;
+    // A group that another list or an array's bounds follow groups: no
+    // function returns a function or an array. "int (ATTR *)(void)".
+    const std::size_t close = code.partner(pos);
+    if (close != no_position && close < end && (at(close + 1, '(') || at(close + 1, '[')))
+        return true;
     if (!name_at(next))
         return false; // "()", "(...)": a list
     if (word(next) != Word::Other || typedef_names.contains(code.text(next)))
         return false; // "(int)", "(size_t)": a list
     // A parenthesised name, "(lua_gettop)"; among parameters only alone.
     return !abstract || at(next + 1, ')');
+}
+
+// True when what stands at `pos` can follow a macro word inside a
+// declarator: a "*", or the name of a function whose list declares
+// parameters with their types. A name and nothing else after it is the
+// declarator's, the word after it an attribute macro: "char *p UNUSED".
+bool Parser::can_follow_name(std::size_t pos) const
+{
+    if (at(pos, '*') || at(pos, '^'))
+        return true;
+    if (!name_at(pos) || word(pos) != Word::Other || typedef_names.contains(code.text(pos)) || !at(pos + 1, '(')
+        || at(pos + 2, '('))
+        return false; // "f OF((int a))": f is the name
+    const std::size_t close = code.partner(pos + 1);
+    if (close == no_position || close >= end)
+        return false;
+    const ParameterList list{pos + 1, close};
+    return !is_identifier_list(code, typedef_names, list) && is_parameter_list(list.open, list.close);
+}
+
+// Where a macro word before a declarator's name ends, or no_position when
+// `pos` holds none. No C declarator has a name before a "*" or before
+// another name, so such a name is a macro that expands to an attribute or a
+// calling convention: "crc_t FAR *p", "char * ZEXPORT name_of(int)",
+// "(CDECL *alloc_fn)". With arguments that are no parameter list it must be
+// followed by the declared name and that name's list:
+// "void * ALLOC_SIZE(2) mem_alloc(unsigned n)". A word after the name is an
+// attribute macro, "char *p UNUSED", and "f OF((int a))" a name whose list
+// the macro makes.
+std::size_t Parser::after_macro_word(std::size_t pos) const
+{
+    if (!name_at(pos) || word(pos) != Word::Other)
+        return no_position;
+    const std::size_t next = pos + 1;
+    if (!at(next, '('))
+        return can_follow_name(next) && !typedef_names.contains(code.text(pos)) ? next : no_position;
+    // "fclose (FILE *fp) __nonnull ((1))" is the name, its list and an
+    // attribute: the arguments of a macro word are no parameter list.
+    const std::size_t close = code.partner(next);
+    if (close == no_position || close >= end || !name_at(close + 1) || word(close + 1) != Word::Other
+        || !at(close + 2, '(') || is_parameter_list(next, close) || typedef_names.contains(code.text(pos)))
+        return no_position;
+    return close + 1;
+}
+
+// True when the group between `open` and `close` can hold parameter
+// declarations: "(int a, char *)", "(a, b)", "(...)", "(void (*)(int))"
+// can, while "(s + 1)", "(1, 2)", "({ ... })" and "(x ? a : b)" cannot,
+// so that an expression in brackets is never emptied. What a parameter
+// declaration holds is names, "*", "^", brackets and "..."; what stands
+// in an array's bounds, a member list after its tag or an attribute's
+// group is not looked at. One sweep, reading no item as a declaration.
+bool Parser::is_parameter_list(std::size_t open, std::size_t close) const
+{
+    bool item_empty = true;
+    for (std::size_t pos = open + 1; pos < close; ++pos) {
+        const Token& t = code.token(pos);
+        if (t.kind == TokenKind::Identifier) {
+            item_empty = false;
+            if (word_of(t.keyword) == Word::Attribute && at(pos + 1, '(')) {
+                const std::size_t group = code.partner(pos + 1);
+                if (group == no_position || group >= close)
+                    return false;
+                pos = group;
+            }
+            continue;
+        }
+        if (t.kind != TokenKind::Punctuator)
+            return false; // a number or a literal
+        if (t.end - t.begin == 3 && code.text(pos) == "...") {
+            item_empty = false;
+            continue;
+        }
+        if (t.end - t.begin != 1)
+            return false; // "->", "==", "::", ...
+        switch (t.lead) {
+        case '*':
+        case '^':
+        case '(':
+        case ')':
+            item_empty = false;
+            continue;
+        case ',':
+            if (item_empty)
+                return false;
+            item_empty = true;
+            continue;
+        case '{':
+            if (!code.is_identifier(pos - 1))
+                return false; // a statement expression: "({ int r; ... })"
+            [[fallthrough]];
+        case '[': {
+            const std::size_t partner = code.partner(pos);
+            if (partner == no_position || partner >= close)
+                return false;
+            pos = partner;
+            item_empty = false;
+            continue;
+        }
+        default:
+            return false;
+        }
+    }
+    return !item_empty || close == open + 1;
 }
 
 bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::size_t depth)
@@ -175,6 +300,8 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
             ++pos;
             if (at(pos, '(') && !skip_group(pos))
                 return false;
+        } else if (const std::size_t after = after_macro_word(pos); after != no_position) {
+            pos = after;
         } else {
             break;
         }
@@ -209,7 +336,18 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
                 d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Function, group + 1, pos - 2});
         }
     }
+    // A group right after the name that a list or bounds follow holds the
+    // arguments of a macro that makes the name: "BZ_API(compress) (int a)",
+    // "NS(encodings)[]". It is no list and no step of the type.
+    if (after_name && d.name != no_position && at(pos, '(')) {
+        const std::size_t close = code.partner(pos);
+        if (close != no_position && close < end && (at(close + 1, '(') || at(close + 1, '['))) {
+            d.macro_name = true;
+            pos = close + 1;
+        }
+    }
     std::size_t lists_after_name = 0;
+    bool after_list = false;
     while (at(pos, '[') || at(pos, '(')) {
         const std::size_t open = pos;
         if (!skip_group(pos))
@@ -218,13 +356,20 @@ bool Parser::declarator(std::size_t& pos, Declarator& d, bool abstract, std::siz
         if (code.is_punctuator(open, '[')) {
             d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Array, open, pos - 1});
             after_name = false;
+            after_list = false;
             continue;
         }
+        if (!is_parameter_list(open, pos - 1))
+            return false;
+        // A list after a list: no function returns a function, so the name
+        // or the lists are made by macros in a way this reader cannot tell.
+        if (after_list)
+            d.unclear = true;
+        after_list = true;
         if (after_name) {
             if (lists_after_name == 0)
                 d.own = d.lists.size();
-            if (++lists_after_name == 2)
-                d.macro_name = true;
+            ++lists_after_name;
         }
         d.steps.push_back(DeclaratorStep{DeclaratorStep::Kind::Function, open, pos - 1});
         d.lists.push_back(ParameterList{open, pos - 1});
@@ -271,7 +416,8 @@ std::size_t read_declarators(Parser& p, Declaration& d, std::size_t pos, Form fo
         }
         dr.end = pos;
         if (form == Form::Full && used == 0 && dr.own != no_position && pos < p.end
-            && is_identifier_list(p.code, p.typedef_names, dr.lists[dr.own]) && starts_declaration(p.code, p.typedef_names, pos)) {
+            && is_identifier_list(p.code, p.typedef_names, dr.lists[dr.own])
+            && (starts_declaration(p.code, p.typedef_names, pos) || starts_macro_parameter(p.code, p.typedef_names, pos))) {
             d.ending = Ending::KrParameters;
             d.end = pos;
             return used + 1;
@@ -339,7 +485,7 @@ void read_declaration(const Code& code, const TypedefNames& typedef_names, std::
     d.first = from;
     std::size_t pos = from;
     if (form != Form::Declarators)
-        parser.specifiers(pos, d);
+        parser.specifiers(pos, d, form);
     d.specifiers_end = pos;
     d.float_type = is_float_alone(code, from, pos);
     std::size_t used = 0;
@@ -376,6 +522,34 @@ std::vector<Range> list_items(const Code& code, const ParameterList& list)
     return items;
 }
 
+std::vector<Range> cut_at_directives(const Code& code, std::size_t from, std::size_t to)
+{
+    std::vector<Range> segments;
+    std::size_t start = from;
+    std::size_t depth = 0;
+    const std::vector<Token>& tokens = code.all_tokens();
+    for (std::size_t pos = from; pos < to; ++pos) {
+        if (pos > from) {
+            bool directive = false;
+            for (std::size_t i = code.all_index(pos - 1) + 1; i < code.all_index(pos) && !directive; ++i)
+                directive = tokens[i].kind == TokenKind::Directive;
+            if (directive && depth > 0)
+                return {};
+            if (directive) {
+                segments.push_back(Range{start, pos});
+                start = pos;
+            }
+        }
+        if (code.is_punctuator(pos, '(') || code.is_punctuator(pos, '['))
+            ++depth;
+        else if ((code.is_punctuator(pos, ')') || code.is_punctuator(pos, ']')) && depth > 0)
+            --depth;
+    }
+    if (start < to)
+        segments.push_back(Range{start, to});
+    return segments;
+}
+
 bool is_identifier_list(const Code& code, const TypedefNames& typedef_names, const ParameterList& list)
 {
     // The items as list_items cuts them, each to be one such name: a name
@@ -389,6 +563,16 @@ bool is_identifier_list(const Code& code, const TypedefNames& typedef_names, con
             return false; // more than a name, or nothing after the last ","
     }
     return true;
+}
+
+bool starts_macro_parameter(const Code& code, const TypedefNames& typedef_names, std::size_t pos)
+{
+    if (!code.is_identifier(pos) || code.word(pos) != Word::Other || typedef_names.contains(code.text(pos))
+        || !code.is_punctuator(pos + 1, '('))
+        return false;
+    const std::size_t close = code.partner(pos + 1);
+    return close != no_position && starts_declaration(code, typedef_names, pos + 2)
+           && (code.is_punctuator(close + 1, ';') || code.is_punctuator(close + 1, ','));
 }
 
 bool starts_declaration(const Code& code, const TypedefNames& typedef_names, std::size_t pos)

@@ -6,7 +6,9 @@
 // is "(int n)" and which holds a second list "(char *)", and a declarator x.
 // Names that are neither keywords nor known typedef names are taken for
 // macros or types when their place says so: "LUA_API int", "size_t n",
-// "CJSON_PUBLIC(double) value(...)".
+// "CJSON_PUBLIC(double) value(...)", "char * ZEXPORT name(...)",
+// "BZ_API(compress) (...)". A group is a parameter list only when its items
+// are parameter declarations: the "(s+1)" of "a(b(*(s+1)))" is none.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +52,8 @@ struct Declarator {
     Range initializer;                 // after its "=", up to the "," or the end
     bool has_initializer = false;
     bool wrapped = false;              // its list is a macro's argument: "f OF((int a))"
-    bool macro_name = false;           // two lists after the name: "PREFIX(f)(int a)"
+    bool macro_name = false;           // a macro's arguments make the name: "PREFIX(f)(int a)", "NS(x)[]"
+    bool unclear = false;              // a list right after a list, which no C type has: "A(b)(int c)(int d)"
     bool plain = true;                 // a bare name: no "*", "[]" or list
     std::vector<DeclaratorStep> steps; // what it makes of the type before it, from the name outwards
 };
@@ -93,6 +96,10 @@ void read_declaration(const Code& code, const TypedefNames& typedef_names, std::
 // empty list has none.
 std::vector<Range> list_items(const Code& code, const ParameterList& list);
 
+// The code positions [from, to) cut where a directive line stands between
+// two of them, outside brackets; nothing when one stands inside brackets.
+std::vector<Range> cut_at_directives(const Code& code, std::size_t from, std::size_t to);
+
 // True when every item of a non-empty list is one name that is no keyword
 // and no typedef name: the list of a K&R header.
 bool is_identifier_list(const Code& code, const TypedefNames& typedef_names, const ParameterList& list);
@@ -100,5 +107,11 @@ bool is_identifier_list(const Code& code, const TypedefNames& typedef_names, con
 // True when the code at `pos` can begin a declaration: a keyword of one, a
 // typedef name, or a name followed by a name or "*".
 bool starts_declaration(const Code& code, const TypedefNames& typedef_names, std::size_t pos);
+
+// True when the code at `pos` is a K&R parameter's declaration written as a
+// macro's call, as a first translation writes "UNUSED(char *p);": a name
+// that is no typedef name, and a group that begins like a declaration and
+// ends the declaration.
+bool starts_macro_parameter(const Code& code, const TypedefNames& typedef_names, std::size_t pos);
 
 } // namespace vorn

@@ -341,6 +341,8 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
         c.at_if = braces;
         c.nest_at_if = nest;
         c.enum_nest_at_if = enum_nest;
+        c.lead_at_if = next_lead;
+        c.lead_typedef_at_if = lead_typedef;
         conditionals.push_back(std::move(c));
     } else if (turns) {
         if (untracked_conditionals > 0 || conditionals.empty())
@@ -351,10 +353,14 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
             c.first_branch = braces;
             c.nest_first_branch = nest;
             c.enum_nest_first_branch = enum_nest;
+            c.lead_first_branch = next_lead;
+            c.lead_typedef_first_branch = lead_typedef;
         }
         braces = c.at_if;
         nest = c.nest_at_if;
         enum_nest = c.enum_nest_at_if;
+        next_lead = c.lead_at_if;
+        lead_typedef = c.lead_typedef_at_if;
     } else if (closes) {
         if (untracked_conditionals > 0) {
             --untracked_conditionals;
@@ -369,6 +375,8 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
             braces = std::move(c.first_branch);
             nest = c.nest_first_branch;
             enum_nest = c.enum_nest_first_branch;
+            next_lead = c.lead_first_branch;
+            lead_typedef = c.lead_typedef_first_branch;
         }
         conditionals.pop_back();
     }

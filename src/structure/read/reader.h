@@ -140,15 +140,21 @@ private:
         bool typedef_head;    // the declaration that opened it began with typedef
         std::uint32_t serial; // its number among the braces opened
     };
-    // The structure at an #if, and at the end of its first branch.
+    // The structure at an #if, and at the end of its first branch: each
+    // branch also starts from what the pieces went on with at the #if (the
+    // declarations of a K&R header in one branch are not the other's).
     struct Conditional {
         std::vector<Brace> at_if;
         std::size_t nest_at_if = 0;
         std::size_t enum_nest_at_if = 0;
+        Lead lead_at_if = Lead::Fresh;
+        bool lead_typedef_at_if = false;
         bool seen_else = false;
         std::vector<Brace> first_branch;
         std::size_t nest_first_branch = 0;
         std::size_t enum_nest_first_branch = 0;
+        Lead lead_first_branch = Lead::Fresh;
+        bool lead_typedef_first_branch = false;
     };
 
     void token(const Buffer& buffer, std::size_t index, PieceSink& sink);

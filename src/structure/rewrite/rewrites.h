@@ -44,6 +44,13 @@ struct VariadicTail {
 // float parameters are added to `float_parameters`.
 void rewrite_definition(const Construct& c, const Declaration& d, std::vector<std::string>& float_parameters,
                         const VariadicTail& tail = {});
+// headers.cpp: a definition header from code position `from` to its "{"
+// that conditional directives cut, and that therefore does not read as one
+// declaration: each branch that holds a whole header ("#if A / int f(int a)
+// / #else / int f(long a) / #endif / {") is converted in its branch, or the
+// declarator after the last directive ("#ifdef T / char * / #else / static
+// char * / #endif / grab(unsigned n) {") before the "{"; else a warning.
+void rewrite_split_definition(const Construct& c, std::size_t from, std::vector<std::string>& float_parameters);
 // headers.cpp: every declarator of a declaration loses its parameter lists,
 // "int f(int), (*g)(char *);" becoming "int f(), (*g)();".
 void rewrite_declaration(const Construct& c, const Declaration& d);

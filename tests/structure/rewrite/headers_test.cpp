@@ -69,6 +69,15 @@ TEST(StrictHeaders, CommentsGoWithTheirParameters)
     });
 }
 
+TEST(StrictHeaders, VoidAloneOnItsLineEmptiesTheList)
+{
+    expect_strict({
+        {"int vers(\nvoid\n);", "int vers(\n\n);"},
+        {"int vers(\n    void\n    )\n{\n    return 1;\n}", "int vers(\n\n    )\n{\n    return 1;\n}"},
+        {"static int\nvers (\n    void /* none */\n)\n{", "static int\nvers (\n    /* none */\n)\n{"},
+    });
+}
+
 TEST(StrictHeaders, WhatStaysAsItIs)
 {
     expect_strict({
@@ -113,8 +122,16 @@ TEST(StrictHeaders, WarnsAboutWhatItLeaves)
         {"int f(\n#ifdef WIDE\n      long a\n#else\n      int a\n#endif\n      ) {",
          "int f(\n#ifdef WIDE\n      long a\n#else\n      int a\n#endif\n      ) {",
          "int f(\nmain.c:1: WARNING: Parameter list split by #if not converted\n"},
-        {"int PREFIX(f)(int a) {", "int PREFIX(f)(int a) {",
-         "int PREFIX(f)(int a) {\nmain.c:1: WARNING: Function name from a macro not converted\n"},
+        {"int PREFIX(f)(int a)(int b) {", "int PREFIX(f)(int a)(int b) {",
+         "int PREFIX(f)(int a)(int b) {\nmain.c:1: WARNING: Function name from a macro not converted\n"},
+        {"int A(b)(int c)(int d);", "int A(b)(int c)(int d);",
+         "int A(b)(int c)(int d);\nmain.c:1: WARNING: Function name from a macro not converted\n"},
+        // The warning stands on the line of the prototype.
+        {"static int\nA(b)()(int d);", "static int\nA(b)()(int d);",
+         "A(b)()(int d);\nmain.c:2: WARNING: Function name from a macro not converted\n"},
+        // A parameter written as a macro's call without a typed declaration in it.
+        {"static int f(int n, UNUSED(p)) {", "static int f(int n, UNUSED(p)) {",
+         "static int f(int n, UNUSED(p)) {\nmain.c:1: WARNING: Parameter list not converted\n"},
         {"int f(int, char *p) {", "int f(int, char *p) {",
          "int f(int, char *p) {\nmain.c:1: WARNING: Parameter list not converted\n"},
         {"int f() {\n    foo (*r)(x);\n}", "int f() {\n    foo (*r)(x);\n}",
@@ -128,6 +145,124 @@ TEST(StrictHeaders, WarnsAboutWhatItLeaves)
              "main.c:2: WARNING: Address or size of float parameter b: a K&R definition receives it as double\n"
              "    g(&b, sizeof b, sizeof(b), a & b);\n"
              "main.c:2: WARNING: Address or size of float parameter b: a K&R definition receives it as double\n"},
+    });
+}
+
+TEST(StrictHeaders, NamesMadeByMacros)
+{
+    expect_strict({
+        // The group after the name holds the macro's arguments; the list after it is the prototype.
+        {"BZ_EXTERN int BZ_API(compress) ( bz_stream* strm, int action );", "BZ_EXTERN int BZ_API(compress) ();"},
+        {"BZ_EXTERN int BZ_API(BZ2_bzCompressInit) (\n      bz_stream *strm,\n      int        blockSize100k\n   );",
+         "BZ_EXTERN int BZ_API(BZ2_bzCompressInit) (\n\n\n   );"},
+        {"int BZ_API(compress) ( bz_stream *strm, int action ) {",
+         "int BZ_API(compress) ( strm, action )\nbz_stream *strm;\nint action;\n{"},
+        {"int BZ_API(decompress)\n   ( bz_stream *strm,\n     int small )\n{",
+         "int BZ_API(decompress)\n   ( strm,\n     small )\nbz_stream *strm;\nint small;\n{"},
+        {"int PREFIX(f)(int a) {", "int PREFIX(f)( a )\nint a;\n{"},
+        // Nothing to convert, and no word about it.
+        {"extern int MACRO(x)();", "extern int MACRO(x)();"},
+        {"FOO(bar)(baz);", "FOO(bar)(baz);"},
+        // A macro-made array name is no list.
+        {"static const char *NS(encodings)[] = { \"a\", \"b\" };", "static char *NS(encodings)[] = { \"a\", \"b\" };"},
+        {"int NS(count)[3], NS(get)(int i);", "int NS(count)[3], NS(get)();"},
+    });
+}
+
+TEST(StrictHeaders, MacroWordsAroundTheDeclarator)
+{
+    expect_strict({
+        // A typedef, a macro word, then the declarator.
+        {"typedef unsigned long crc_t;\nint f(crc_t FAR *p) {", "typedef unsigned long crc_t;\nint f( p )\ncrc_t FAR *p;\n{"},
+        {"int f(foo FAR *p, unsigned FAR *q);", "int f();"},
+        // A word between the "*" and the name.
+        {"char * ZEXPORT name_of(int err) {", "char * ZEXPORT name_of( err )\nint err;\n{"},
+        {"extern char * ZEXPORT name_of(int err);", "extern char * ZEXPORT name_of();"},
+        // A word inside the declarator's brackets.
+        {"struct s {\n    char *(CDECL *alloc_fn)(size_t sz);\n};", "struct s {\n    char *(CDECL *alloc_fn)();\n};"},
+        {"typedef int (ATTR *fp)(void);", "typedef int (ATTR *fp)();"},
+        // A parenthesised name after a type that is not known as one.
+        {"LUA_API size_t (to_number) (lua_State *L, const char *s);", "LUA_API size_t (to_number) ();"},
+        {"LUA_API size_t (to_number) (lua_State *L) {", "LUA_API size_t (to_number) ( L )\nlua_State *L;\n{"},
+        // Attribute macros with arguments before the name keep them.
+        {"void * ALLOC_SIZE(2) mem_alloc(void *pool, unsigned size);", "char * ALLOC_SIZE(2) mem_alloc();"},
+        {"int PRINTF_LIKE(1, 2) log_to(const char *fmt, ...);", "int PRINTF_LIKE(1, 2) log_to();"},
+        {"int PRINTF_LIKE(1, 2) log_to(int level, const char *fmt) {",
+         "int PRINTF_LIKE(1, 2) log_to( level, fmt )\nint level;\nchar *fmt;\n{"},
+        // After the list, an attribute macro's arguments stay.
+        {"extern int fclose (FILE *fp) __nonnull ((1));", "extern int fclose () __nonnull ((1));"},
+        {"int f(int a) WARN(x);", "int f() WARN(x);"},
+        // A word after a parameter's name is an attribute macro; before a typedef's name, a macro word.
+        {"int f(unsigned int flags UNUSED, char *p UNUSED) {",
+         "int f( flags, p )\nunsigned int flags UNUSED;\nchar *p UNUSED;\n{"},
+        {"int f(char *p __attribute__((unused))) {", "int f( p )\nchar *p __attribute__((unused));\n{"},
+        {"typedef unsigned char FAR Bytef;\nint f(Bytef FAR *p, int FAR *q) {",
+         "typedef unsigned char FAR Bytef;\nint f( p, q )\nBytef FAR *p;\nint FAR *q;\n{"},
+    });
+}
+
+TEST(StrictHeaders, ParametersWrittenAsMacroCalls)
+{
+    expect_strict({
+        {"static int f(int n, UNUSED(char *p))\n{", "static int f( n, p )\nint n;\nUNUSED(char *p);\n{"},
+        // The call among K&R declarations is no declarator to empty: a second run keeps it.
+        {"static int f( n, p )\nint n;\nUNUSED(char *p);\n{", "static int f( n, p )\nint n;\nUNUSED(char *p);\n{"},
+        {"int g(UNUSED(void (*cb)(int)), int n) {", "int g( cb, n )\nUNUSED(int (*cb)());\nint n;\n{"},
+        {"int h(int a,\n      UNUSED(struct s *q)) {", "int h(a,\n      q)\nint a;\nUNUSED(struct s *q);\n{"},
+    });
+}
+
+TEST(StrictHeaders, OnlyParameterListsAreEmptied)
+{
+    expect_strict({
+        // Expressions in brackets are no lists, whatever stands before them.
+        {"int f() {\n    a(b(*(s+1)));\n    return g(h(*(int)x));\n}",
+         "int f() {\n    a(b(*(s+1)));\n    return g(h(*(int)x));\n}"},
+        {"typedef int fn;\n#define CALL(fn, p) (__extension__ (fn)(p))",
+         "typedef int fn;\n#define CALL(fn, p) (__extension__ (fn)(p))"},
+        {"#define IS_CONST(x) (__extension__ (__builtin_constant_p (x) ? 1 : 0))",
+         "#define IS_CONST(x) (__extension__ (__builtin_constant_p (x) ? 1 : 0))"},
+        {"#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })",
+         "#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })"},
+        {"DEFINE_TABLE(names, 3);", "DEFINE_TABLE(names, 3);"},
+        // A group another list follows groups a declarator, an empty macro word in it kept.
+        {"#define ATTR\n#define HOOK (int (ATTR *)(void))", "#define ATTR\n#define HOOK (int (ATTR *)())"},
+        {"int f() {\n    q = (int (ATTR *)(int)) p;\n    n = sizeof(int (ATTR *)(void));\n}",
+         "int f() {\n    q = (int (ATTR *)()) p;\n    n = sizeof(int (ATTR *)());\n}"},
+    });
+}
+
+TEST(StrictHeaders, HeadersSplitByConditionals)
+{
+    expect_strict({
+        // A header written twice: each branch gets its own declarations.
+        {"#if A\nint f(void *u, const char *s, int n)\n#else\nint f(void *u, const char *s)\n#endif\n{",
+         "#if A\nint f( u, s, n )\nchar *u;\nchar *s;\nint n;\n#else\nint f( u, s )\nchar *u;\nchar *s;\n#endif\n{"},
+        // An #elif chain, a comment after one header and a list over several lines in another.
+        {"#if A\nint f(int a) /* one */\n#elif B\nint f(int a,\n      long b)\n#else\nint f(void)\n#endif\n{",
+         "#if A\nint f( a ) /* one */\nint a;\n#else\n#if B\nint f(a,\n      b)\nint a;\nlong b;\n#else\nint f()\n#endif\n#endif\n{"},
+        // The return type split: the declarator after the #endif is the header.
+        {"#ifdef TESTING\nchar *\n#else\nstatic char *\n#endif\ngrab(unsigned size, int line) {",
+         "#ifdef TESTING\nchar *\n#else\nstatic char *\n#endif\ngrab( size, line )\nunsigned size;\nint line;\n{"},
+        // Converted already: each branch's K&R declarations are its own.
+        {"#if A\nint f( a, b )\nint a;\nlong b;\n#else\nint f( a )\nint a;\n#endif\n{",
+         "#if A\nint f( a, b )\nint a;\nlong b;\n#else\nint f( a )\nint a;\n#endif\n{"},
+        // A branch after the list: the declarations stay with the list.
+        {"int g(int a)\n#ifdef Y\nATTR\n#endif\n{", "int g( a )\nint a;\n#ifdef Y\nATTR\n#endif\n{"},
+    });
+    // The split header's declarator is known: its calls get their casts.
+    expect_strict({{"#ifdef T\nchar *\n#else\nstatic char *\n#endif\ngrab(long n) {\n    return grab(1);\n}",
+                    "#ifdef T\nchar *\n#else\nstatic char *\n#endif\ngrab( n )\nlong n;\n{\n    return grab((long)1);\n}"}});
+    // The name in the branches, the list after them: one header read through both.
+    expect_strict({{"#ifdef X\nstatic int f\n#else\nint f\n#endif\n(int a) {",
+                    "#ifdef X\nstatic int f\n#else\nint f\n#endif\n( a )\nint a;\n{"}});
+    expect_strict_warnings({
+        {"#if A\nint f(int a)\n#else\nint f(int a, int b\n#endif\n) {", "#if A\nint f(int a)\n#else\nint f(int a, int b\n#endif\n) {",
+         "int f(int a)\nmain.c:2: WARNING: Function header split by #if not converted\n"},
+        {"#if A\nint f(int a)\n#else\nint f(long a) ATTR(\n#endif\n) {", "#if A\nint f(int a)\n#else\nint f(long a) ATTR(\n#endif\n) {",
+         "int f(int a)\nmain.c:2: WARNING: Function header split by #if not converted\n"},
+        {"#ifdef X\nint f(int a)\n#else\nint f(int a) int\n#endif\n{", "#ifdef X\nint f(int a)\n#else\nint f(int a) int\n#endif\n{",
+         "int f(int a)\nmain.c:2: WARNING: Function header split by #if not converted\n"},
     });
 }
 

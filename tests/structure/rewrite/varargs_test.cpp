@@ -99,9 +99,10 @@ TEST(StrictVarargs, WarnsAboutTheVaStartCallsItLeaves)
         {"int f(int,\n      ...)\n{\n    va_list ap;\n    va_start(ap, n);\n}",
          "int f(int,\n      ...)\n{\n    va_list ap;\n    va_start(ap, n);\n}",
          "int f(int,\nmain.c:1: WARNING: Parameter list not converted\n"},
+        // An attribute macro's arguments before the name are no list: the
+        // header converts.
         {"static void PRINTF_LIKE(1, 2)\ndie(const char *fmt, ...)\n{\n    va_start(ap, fmt);\n}",
-         "static int PRINTF_LIKE(1, 2)\ndie(char *fmt, ...)\n{\n    va_start(ap, fmt);\n}",
-         "static int PRINTF_LIKE(1, 2)\nmain.c:1: WARNING: Parameter list not converted\n"},
+         "static int PRINTF_LIKE(1, 2)\ndie( fmt, va_alist )\nchar *fmt;\nva_dcl\n{\n    va_start(ap);\n}", ""},
         // A K&R definition receives a float as a double.
         {"int f(float x, ...)\n{\n    va_list ap;\n    float *p = &x;\n    va_start(ap, x);\n}",
          "int f( x, va_alist )\nfloat x;\nva_dcl\n{\n    va_list ap;\n    float *p = &x;\n    va_start(ap);\n}",
