@@ -105,6 +105,8 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     const bool learns = AggregateRewrite::wants_list(piece);
     const bool initializes = aggregates.wants(piece, t.equals);
     if (!t.any() && !t.declares && !t.calls && !learns && !initializes) {
+        // No declaration: a statement, a "}", or no piece of a block.
+        rewrite_late_declaration(buffer, piece, BlockPiece{}, reader);
         if (piece.end == '{' && piece.opens == BraceKind::Body)
             enter_body(piece, reader);
         return;
@@ -117,6 +119,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         aggregates.piece(c, piece);
     const Range content{0, content_end(code, piece)};
     read_from = no_position;
+    BlockPiece held{late_declaration(code, piece, t.declares)};
     if (t.any()) {
         if (t.newer)
             rewrite_newer_keywords(c, content);
@@ -124,8 +127,11 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
             join_strings(c, content);
         if (t.nested)
             empty_type_name_lists(c, content);
-        if (t.enumeration && options.convert_enums)
-            convert_enumerations(c);
+        if (t.enumeration && options.convert_enums) {
+            const EnumOutcome e = convert_enumerations(c, opens_block(piece, held, reader) ? "{ " : "");
+            held.written = e == EnumOutcome::Declares;
+            held.vanished = e == EnumOutcome::Vanished;
+        }
         if (t.list || t.learn || t.enumeration) {
             switch (piece.lead) {
             case Lead::Declarators:
@@ -147,6 +153,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     }
     if (t.declares || t.calls || t.enumeration)
         types_and_casts(c, piece, reader, t.enumeration, t.declares, t.calls);
+    rewrite_late_declaration(buffer, piece, held, reader);
     if (piece.end == '{' && piece.opens == BraceKind::Body)
         enter_body(piece, reader);
     if (kr_header) {
@@ -262,6 +269,22 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
         }
     }
     return &d;
+}
+
+// Where the declaration a piece of a block holds begins, past its labels,
+// as a token of the buffer; no_position when the piece is a statement (an
+// asm statement too) or goes on with a declaration begun before it.
+std::size_t Rewriter::late_declaration(const Code& code, const Piece& piece, bool declares)
+{
+    if (piece.scope != Scope::Block || piece.lead != Lead::Fresh || piece.end == '}')
+        return no_position;
+    const Declaration* d = block_declaration(code, piece, declares);
+    if (d == nullptr)
+        return no_position;
+    const KeywordId k = code.keyword(d->first);
+    if (k == keyword("asm") || k == keyword("__asm") || k == keyword("__asm__"))
+        return no_position;
+    return code.all_index(d->first);
 }
 
 void Rewriter::directive(std::size_t first, std::size_t last)

@@ -96,6 +96,7 @@ private:
     void types_and_casts(const Construct& c, const Piece& piece, const DeclarationReader& reader, bool enumeration,
                          bool declares, bool calls);
     const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares);
+    std::size_t late_declaration(const Code& code, const Piece& piece, bool declares);
     void define_casts(const Construct& c, std::size_t first);
 
     const Options& options;

@@ -127,6 +127,7 @@ public:
                 statement_start = true;
                 may_declare = false;
                 code('}', Seen::Other);
+                line.code = false; // the "}" is no statement of the block it leaves the line in
                 continue;
             case '(':
                 if (!parenthesis(i))
@@ -182,6 +183,7 @@ private:
 
     void code(char c, Seen kind)
     {
+        line.code = true;
         if (line.opens)
             last = 'x'; // code after the "{": not a line this scan knows
         else
@@ -232,6 +234,9 @@ private:
         if (after_parenthesis && rewriter.declares(w))
             return false;
         if (statement_start) {
+            // Whether "asm (...);" or "typeof (x) y;" declares is read from its tokens.
+            if (scope == Scope::Block && classify_word(w) == Word::Attribute)
+                return false;
             const std::size_t next = next_code(j);
             const std::size_t inside = next < n && text[next] == '(' ? next_code(next + 1) : n;
             const bool declarator_next = next < n

@@ -40,6 +40,17 @@ inline void expect_strict(const std::vector<LineCase>& rows, Options options = {
     }
 }
 
+// The rows with `input` put before each text and `output` before each
+// translation: the head of the function their lines stand in.
+inline std::vector<LineCase> after_head(const std::string& input, const std::string& output, std::vector<LineCase> rows)
+{
+    for (LineCase& row : rows) {
+        row.line.insert(0, input);
+        row.expected.insert(0, output);
+    }
+    return rows;
+}
+
 // One row whose translation also prints a warning.
 struct WarningCase {
     std::string text;

@@ -16,6 +16,7 @@
 #include "structure/read/buffer.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
+#include "structure/read/reader.h"
 
 namespace vorn {
 
@@ -53,10 +54,16 @@ std::string text_with_empty_lists(const Code& code, Range range, const std::vect
 // casts and sizeof within `range`: "(int (*)(int))p" becomes "(int (*)())p".
 void empty_type_name_lists(const Construct& c, Range range);
 
+// What convert_enumerations made of the declaration that holds a member list.
+enum class EnumOutcome : unsigned char {
+    Unchanged, // no list converted: the declaration stands as written
+    Declares,  // written anew on the line of its ";", `opening` before it
+    Vanished,  // it declared nothing but the members: "#define" lines are left
+};
 // multi_line_enums.cpp: an enum member list the keyword pass left, because
 // it runs over several lines, becomes "#define" lines, and every
 // "enum tag" without a list becomes int.
-void convert_enumerations(const Construct& c);
+EnumOutcome convert_enumerations(const Construct& c, std::string_view opening);
 
 // strings.cpp: joins the adjacent string literals in `range`.
 void join_strings(const Construct& c, Range range);
@@ -71,5 +78,22 @@ void rewrite_newer_keywords(const Construct& c, Range range);
 // parameters of a macro whose body `range` is are `macro_parameters`.
 void cast_call_arguments(const Construct& c, Range range, const NameLookup& names,
                          const std::vector<std::string_view>* macro_parameters);
+
+// What a piece of a block holds, for the rewrite of late declarations.
+struct BlockPiece {
+    std::size_t declaration = no_position; // the token where its declaration begins, past labels; none for a statement
+    bool written = false; // a rewrite wrote the declaration anew, with the "{" asked for before it
+    bool vanished = false; // a rewrite left nothing of the declaration but "#define" lines
+};
+// late_declarations.cpp: follows the statements of each block of a body; a
+// declaration after one opens a block where it stands, which the "}" of the
+// block around it closes first: "x = 1; int y = x; f(y); }" becomes
+// "x = 1; { int y = x; f(y); } }". True from `opens_block` when the
+// declaration of a piece opens one.
+void rewrite_late_declaration(Buffer& buffer, const Piece& piece, const BlockPiece& held, DeclarationReader& reader);
+inline bool opens_block(const Piece& piece, const BlockPiece& held, const DeclarationReader& reader)
+{
+    return piece.scope == Scope::Block && held.declaration != no_position && reader.statement_before(piece.depth);
+}
 
 } // namespace vorn
