@@ -104,7 +104,8 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         aggregates.initializer_closed();
     const bool learns = AggregateRewrite::wants_list(piece);
     const bool initializes = aggregates.wants(piece, t.equals);
-    if (!t.any() && !t.declares && !t.calls && !learns && !initializes) {
+    const bool loop = loops.wants(piece, t.loop);
+    if (!t.any() && !t.declares && !t.calls && !learns && !initializes && !loop) {
         // No declaration: a statement, a "}", or no piece of a block.
         rewrite_late_declaration(buffer, piece, BlockPiece{}, reader);
         if (piece.end == '{' && piece.opens == BraceKind::Body)
@@ -153,6 +154,9 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     }
     if (t.declares || t.calls || t.enumeration)
         types_and_casts(c, piece, reader, t.enumeration, t.declares, t.calls);
+    // Last, as they copy a declaration with the edits made in it before.
+    if (loop)
+        loops.piece(c, piece, t.loop);
     rewrite_late_declaration(buffer, piece, held, reader);
     if (piece.end == '{' && piece.opens == BraceKind::Body)
         enter_body(piece, reader);

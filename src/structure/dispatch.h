@@ -35,7 +35,7 @@ class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
         : options(options), tables(tables), buffer(buffer), learner(tables), shapes(tables),
-          aggregates(buffer, tables, shapes, learner)
+          aggregates(buffer, tables, shapes, learner), loops(buffer, tables, shapes)
     {
     }
 
@@ -71,15 +71,23 @@ public:
     // declarations (from the held line hold_line() on), every line is
     // held, with its tokens; it says which initializer lists the reader
     // keeps whole; it drops what it holds when the stage writes the lines
-    // out unconverted; it is told that <string.h> was included.
-    bool holds_lines() const { return aggregates.holding(); }
-    std::size_t hold_line() const { return aggregates.hold_line(); }
+    // out unconverted; it is told that <string.h> was included. The loop
+    // rewrite holds lines too, after an if whose else may follow.
+    bool holds_lines() const { return aggregates.holding() || loops.holding(); }
+    std::size_t hold_line() const { return aggregates.holding() ? aggregates.hold_line() : loops.hold_line(); }
     bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
     {
         return aggregates.keeps_initializer(first, brace, lead, depth);
     }
-    void abandon_hold() { aggregates.abandon(); }
+    void abandon_hold()
+    {
+        aggregates.abandon();
+        loops.abandon();
+    }
     void string_h_included() { aggregates.string_h_included(); }
+    // True while the loop rewrite follows the statements of a for it
+    // converted: every line goes through the tokens.
+    bool follows_statements() const { return loops.following(); }
 
 private:
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
@@ -116,6 +124,7 @@ private:
     std::vector<Token> define_tokens;        // the tokens of a #define body
     Shapes shapes;                           // the shapes of types, for the initializers
     AggregateRewrite aggregates;             // initialised automatic aggregates
+    LoopDeclarations loops;                  // for statements that declare
 };
 
 } // namespace vorn

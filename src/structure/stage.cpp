@@ -243,7 +243,7 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
     const std::size_t first = end_of_indentation(line);
     if (first == line.size())
         return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
-    if (reader.piece_held() || rewriter.holds_lines() || made_static)
+    if (reader.piece_held() || rewriter.holds_lines() || rewriter.follows_statements() || made_static)
         return tokens;
     if (lex == LexState::InBlockComment) {
         const std::size_t close = find_pair(line, '*', '/', first);

@@ -109,9 +109,11 @@ TEST(StructureStage, LinesReadWithoutTokensKeepTheStageInStep)
         {"int f(int x) {\n    int a = x;\n    {\n        int b = a;\n    }\n    return a;\n}",
          "int f( x )\nint x;\n{\n    int a = x;\n    {\n        int b = a;\n    }\n    return a;\n}"},
         // Whether a statement that begins with an attribute word declares
-        // is read from its tokens.
+        // is read from its tokens; a loop that may declare goes to them too.
         {"int f(int x) {\n    x++;\n    typeof(x) y = x;\n    return y;\n}",
          "int f( x )\nint x;\n{\n    x++;\n    { typeof(x) y = x;\n    return y;\n} }"},
+        {"int f(int x) {\n    for (count i = 0; i < x; i++) x--;\n    for (i = 0; i < x; i++) x--;\n    return x;\n}",
+         "int f( x )\nint x;\n{\n    { count i = 0; for (; i < x; i++) x--; }\n    for (i = 0; i < x; i++) x--;\n    return x;\n}"},
     });
     // A "[" left open holds the statement open, as its tokens would: the
     // header after it is part of that statement.

@@ -12,6 +12,7 @@
 
 #include "driver/translator.h"
 #include "structure/know/expression_types.h"
+#include "structure/know/shapes.h"
 #include "structure/know/tables.h"
 #include "structure/read/buffer.h"
 #include "structure/read/code.h"
@@ -95,5 +96,69 @@ inline bool opens_block(const Piece& piece, const BlockPiece& held, const Declar
 {
     return piece.scope == Scope::Block && held.declaration != no_position && reader.statement_before(piece.depth);
 }
+
+// loop_declarations.cpp: a for statement that declares what it counts with
+// becomes a block that declares it and holds the loop, closed after the
+// loop's statement: "for (int i = 0; i < n; i++) s;" becomes
+// "{ int i; for (i = 0; i < n; i++) s; }". To find where that statement
+// ends it follows the statements of a block piece by piece, from a for that
+// it converts until that for ends.
+class LoopDeclarations {
+public:
+    LoopDeclarations(Buffer& buffer, const Tables& tables, Shapes& shapes)
+        : buffer(buffer), tables(tables), shapes(shapes)
+    {
+    }
+
+    // True when it must read `piece`, one of a block: it holds a "for"
+    // (`loop`), or a for it converted has not ended.
+    bool wants(const Piece& piece, bool loop) const
+    {
+        return piece.scope == Scope::Block && (loop || !frames.empty());
+    }
+    // Reads one piece of a block.
+    void piece(const Construct& c, const Piece& piece, bool loop);
+    // True while a for it converted has not ended: it reads every piece,
+    // so every line goes through the tokens.
+    bool following() const { return !frames.empty(); }
+    // True while it holds the lines from the end of an if, inside such a
+    // for, to the next token, which tells whether an else follows.
+    bool holding() const;
+    // The held line where what it holds begins.
+    std::size_t hold_line() const;
+    // The stage writes the held lines out: the if is taken to end there.
+    void abandon();
+
+private:
+    // A statement begun and not ended, innermost last.
+    struct Frame {
+        enum class Kind : unsigned char {
+            Body,   // for, while, switch or else: it ends with its statement
+            If,     // its statement may be followed by an else
+            IfDone, // an if whose statement ended at `end`: an else may follow
+            Do,     // its statement is followed by "while (...);"
+            DoTail, // a do whose statement ended: "while (...);" follows
+            Simple, // an expression statement that runs on past a "{"
+        };
+        Kind kind = Kind::Body;
+        std::size_t depth = 0; // braces open around it
+        bool braced = false;   // its statement is the block opened at depth + 1
+        bool closes = false;   // a converted for: a "}" goes after its end
+        std::size_t end = 0;   // for IfDone: the token that ends the if
+    };
+
+    void block_closed(const Piece& piece);
+    void statement_piece(const Construct& c, const Piece& piece, bool loop);
+    void statement(const Construct& c, const Piece& piece, std::size_t pos);
+    void complete(std::size_t depth, std::size_t end);
+    bool expects_statement(std::size_t depth) const;
+    bool convert(const Construct& c, std::size_t keyword, std::size_t close);
+    bool initializers_assign(const Construct& c, const Declaration& d) const;
+
+    Buffer& buffer;
+    const Tables& tables;
+    Shapes& shapes;
+    std::vector<Frame> frames;
+};
 
 } // namespace vorn
