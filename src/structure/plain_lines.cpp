@@ -127,7 +127,6 @@ public:
                 statement_start = true;
                 may_declare = false;
                 code('}', Seen::Other);
-                line.code = false; // the "}" is no statement of the block it leaves the line in
                 continue;
             case '(':
                 if (!parenthesis(i))
@@ -178,12 +177,13 @@ private:
         if (!whole)
             return std::nullopt;
         line.after = after;
+        // A "}" can only begin the line: when it is the last code, it is the only code.
+        line.code = last != 0 && last != '}';
         return line;
     }
 
     void code(char c, Seen kind)
     {
-        line.code = true;
         if (line.opens)
             last = 'x'; // code after the "{": not a line this scan knows
         else
