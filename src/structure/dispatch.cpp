@@ -6,6 +6,7 @@
 // sizeof change. A piece with nothing the rewrites look for is left at once.
 #include "structure/dispatch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "structure/read/chars.h"
@@ -277,7 +278,8 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
 
 // Where the declaration a piece of a block holds begins, past its labels,
 // as a token of the buffer; no_position when the piece is a statement (an
-// asm statement too) or goes on with a declaration begun before it.
+// asm statement, or "free (*p);", which is taken for the call it more often
+// is) or goes on with a declaration begun before it.
 std::size_t Rewriter::late_declaration(const Code& code, const Piece& piece, bool declares)
 {
     if (piece.scope != Scope::Block || piece.lead != Lead::Fresh || piece.end == '}')
@@ -285,10 +287,16 @@ std::size_t Rewriter::late_declaration(const Code& code, const Piece& piece, boo
     const Declaration* d = block_declaration(code, piece, declares);
     if (d == nullptr)
         return no_position;
-    const KeywordId k = code.keyword(d->first);
+    const std::size_t first = d->first;
+    const KeywordId k = code.keyword(first);
     if (k == keyword("asm") || k == keyword("__asm") || k == keyword("__asm__"))
         return no_position;
-    return code.all_index(d->first);
+    const bool unknown = code.word(first) == Word::Other && !tables.typedef_names.contains(code.text(first));
+    const bool lists = std::any_of(d->declarators.begin(), d->declarators.end(),
+                                   [](const Declarator& dr) { return !dr.lists.empty(); });
+    if (unknown && code.is_punctuator(first + 1, '(') && !lists)
+        return no_position;
+    return code.all_index(first);
 }
 
 void Rewriter::directive(std::size_t first, std::size_t last)

@@ -58,8 +58,12 @@ TEST(StrictLateDeclarations, NamesKeepTheirScopes)
          "    g(x);\n    { typedef int count;\n    count n = x;\n    struct pair {\n        int a, b;\n    } p;\n"
          "    static int calls;\n    p.a = n + calls++;\n    return p.a;\n} }"},
         // A statement that begins with a name is no declaration; an asm
-        // statement neither.
-        {"    g(x);\n    x = g(x);\n    asm(\"nop\");\n    return x;\n}", "    g(x);\n    x = g(x);\n    asm(\"nop\");\n    return x;\n}"},
+        // statement neither, nor a call whose argument is in parentheses
+        // as a declarator may be. A name before a declarator is a type.
+        {"    g(x);\n    x = g(x);\n    asm(\"nop\");\n    free (*list);\n    return x;\n}",
+         "    g(x);\n    x = g(x);\n    asm(\"nop\");\n    free (*list);\n    return x;\n}"},
+        {"    g(x);\n    handle (*h)(int) = 0;\n    thing t, *p = &t;\n    return x;\n}",
+         "    g(x);\n    { handle (*h)() = 0;\n    thing t, *p = &t;\n    return x;\n} }"},
     }));
 }
 
