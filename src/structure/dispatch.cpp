@@ -311,6 +311,7 @@ void Rewriter::directive(std::size_t first, std::size_t last)
     rewrite_newer_keywords(c, all);
     join_strings(c, all);
     empty_type_name_lists(c, all);
+    warn_about_loop_declarations(c);
     // A body that is a declaration or a type: "#define HANDLER int (*)(int)".
     if (starts_declaration(code, tables.typedef_names, 0)) {
         const Declaration d = read_declaration(code, tables.typedef_names, 0, code.size(), Form::Full);

@@ -122,7 +122,8 @@ void delete_marked(const Code& code, Buffer& buffer, std::size_t from, std::size
 }
 
 // "for (int i = 0, j; ...)" becomes "{ int i, j; for (i = 0; ...)": the
-// declaration without its initializers before the loop, the names and
+// declaration without its initializers (and with its parameter lists
+// emptied, as any declaration's) before the loop, the names and
 // initializers of the initialised declarators in the loop's first clause.
 void declare_before(const Code& code, Buffer& buffer, const Declaration& d, std::size_t for_pos)
 {
@@ -130,7 +131,7 @@ void declare_before(const Code& code, Buffer& buffer, const Declaration& d, std:
     for (std::size_t i = 0; i < d.declarators.size(); ++i) {
         const Declarator& dr = d.declarators[i];
         text += i == 0 ? " " : ", ";
-        text += span_text(code, buffer, dr.first, dr.end);
+        text += text_with_empty_lists(code, Range{dr.first, dr.end}, dr.lists);
     }
     text += "; ";
     const Token& f = code.token(for_pos);
@@ -171,6 +172,18 @@ bool is_const(const Code& code, std::size_t pos)
 }
 
 } // namespace
+
+void warn_about_loop_declarations(const Construct& c)
+{
+    const Code& code = c.code;
+    for (std::size_t pos = 0; pos + 2 < code.size(); ++pos) {
+        if (code.keyword(pos) == keyword("for") && code.is_punctuator(pos + 1, '(')
+            && starts_declaration(code, c.tables.typedef_names, pos + 2)) {
+            c.warn("for with a declaration in a #define body not converted");
+            return;
+        }
+    }
+}
 
 bool LoopDeclarations::holding() const
 {
@@ -357,10 +370,12 @@ bool LoopDeclarations::convert(const Construct& c, std::size_t for_pos, std::siz
         c.warn("for with a declaration not converted: a directive stands in it");
         return false;
     }
-    if (initializers_assign(c, d))
+    if (initializers_assign(c, d)) {
         declare_before(code, buffer, d, for_pos);
-    else
+    } else {
         move_into_block(code, buffer, for_pos, d.end);
+        rewrite_declaration(c, d);
+    }
     return true;
 }
 

@@ -97,6 +97,11 @@ inline bool opens_block(const Piece& piece, const BlockPiece& held, const Declar
     return piece.scope == Scope::Block && held.declaration != no_position && reader.statement_before(piece.depth);
 }
 
+// loop_declarations.cpp: warns about a for that declares in a #define body,
+// which stays as it is: where its statement ends is known only where the
+// macro is used.
+void warn_about_loop_declarations(const Construct& c);
+
 // loop_declarations.cpp: a for statement that declares what it counts with
 // becomes a block that declares it and holds the loop, closed after the
 // loop's statement: "for (int i = 0; i < n; i++) s;" becomes

@@ -47,8 +47,11 @@ TEST(StrictLoopDeclarations, TheDeclarationGoesIntoABlockAroundTheLoop)
         // An empty statement, a label before the loop and one on its statement.
         {"    for (int i = 0; i < n; i++);", "    { int i; for (i = 0; i < n; i++); }"},
         {"  top:\n    for (int i = 0; i < n; i++) again: s++;", "  top: ;\n    { int i; for (i = 0; i < n; i++) again: s++; }"},
-        // A typedef of a scalar the tables know.
+        // A typedef of a scalar the tables know; a function pointer, whose
+        // list is emptied as in any declaration.
         {"    for (size_t k = 0; k < 2; k++) s++;", "    { size_t k; for (k = 0; k < 2; k++) s++; }"},
+        {"    for (int (*step)(int) = next; step; step = 0) s = step(s);",
+         "    { int (*step)(); for (step = next; step; step = 0) s = step(s); }"},
     }));
 }
 
@@ -113,6 +116,8 @@ TEST(StrictLoopDeclarations, WhereAnAssignmentWouldNotDo)
          "    { struct pt q = p0; for (; q.x < 3; q.x++) s++; }\n" + tail,
          ""},
         {head_in + "    for (count c = n; c; c--) s++;\n" + tail, head_out + "    { count c = n; for (; c; c--) s++; }\n" + tail, ""},
+        {head_in + "    for (count c = n, (*h)(count) = 0; c; c--) s++;\n" + tail,
+         head_out + "    { count c = n, (*h)() = 0; for (; c; c--) s++; }\n" + tail, ""},
         // An array: it moves too, and stays as it was, with a warning.
         {head_in + "    for (int v[2] = { 1, 2 }, i = 0; i < 2; i++) s += v[i];\n" + tail,
          head_out + "    { int v[2] = { 1, 2 }, i = 0; for (; i < 2; i++) s += v[i]; }\n" + tail,
@@ -122,6 +127,10 @@ TEST(StrictLoopDeclarations, WhereAnAssignmentWouldNotDo)
         {head_in + "    for (int i = 0; i < n; i++)\n#ifdef UP\n        s++;\n#else\n        s--;\n#endif\n" + tail,
          head_out + "    for (int i = 0; i < n; i++)\n#ifdef UP\n        s++;\n#else\n        s--;\n#endif\n" + tail,
          "    for (int i = 0; i < n; i++)\nmain.c:4: WARNING: for with a declaration not converted: a directive stands in it\n"},
+        // In a #define body: where its statement ends is the macro's use's.
+        {"#define EACH(i, n) for (int i = 0; i < (n); i++)", "#define EACH(i, n) for (int i = 0; i < (n); i++)",
+         "#define EACH(i, n) for (int i = 0; i < (n); i++)\n"
+         "main.c:1: WARNING: for with a declaration in a #define body not converted\n"},
     });
 }
 
