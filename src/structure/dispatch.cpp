@@ -6,6 +6,7 @@
 // sizeof change. A piece with nothing the rewrites look for is left at once.
 #include "structure/dispatch.h"
 
+#include <algorithm>
 #include <string>
 
 #include "structure/read/chars.h"
@@ -107,7 +108,10 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         aggregates.initializer_closed();
     const bool learns = AggregateRewrite::wants_list(piece);
     const bool initializes = aggregates.wants(piece, t.equals);
-    if (!t.any() && !t.declares && !t.calls && !learns && !initializes) {
+    const bool loop = loops.wants(piece, t.loop);
+    if (!t.any() && !t.declares && !t.calls && !learns && !initializes && !loop) {
+        // No declaration: a statement, a "}", or no piece of a block.
+        rewrite_late_declaration(buffer, piece, BlockPiece{}, reader);
         if (piece.end == '{' && piece.opens == BraceKind::Body)
             enter_body(piece, reader);
         return;
@@ -120,6 +124,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         aggregates.piece(c, piece);
     const Range content{0, content_end(code, piece)};
     read_from = no_position;
+    BlockPiece held{late_declaration(code, piece, t.declares)};
     if (t.any()) {
         if (t.newer)
             rewrite_newer_keywords(c, content);
@@ -127,8 +132,11 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
             join_strings(c, content);
         if (t.nested)
             empty_type_name_lists(c, content);
-        if (t.enumeration && options.convert_enums)
-            convert_enumerations(c, enumerations);
+        if (t.enumeration && options.convert_enums) {
+            const EnumOutcome e = convert_enumerations(c, opens_block(piece, held, reader) ? "{ " : "", enumerations);
+            held.written = e == EnumOutcome::Declares;
+            held.vanished = e == EnumOutcome::Vanished;
+        }
         if (t.list || t.learn || t.enumeration) {
             switch (piece.lead) {
             case Lead::Declarators:
@@ -155,6 +163,10 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
                           piece.scope == Scope::Block && piece.lead == Lead::Fresh);
     if (t.declares || t.calls || t.enumeration)
         types_and_casts(c, piece, reader, t.enumeration, t.declares, t.calls);
+    // Last, as they copy a declaration with the edits made in it before.
+    if (loop)
+        loops.piece(c, piece, t.loop);
+    rewrite_late_declaration(buffer, piece, held, reader);
     if (piece.end == '{' && piece.opens == BraceKind::Body)
         enter_body(piece, reader);
     if (kr_header) {
@@ -279,6 +291,29 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
     return &d;
 }
 
+// Where the declaration a piece of a block holds begins, past its labels,
+// as a token of the buffer; no_position when the piece is a statement (an
+// asm statement, or "free (*p);", which is taken for the call it more often
+// is) or goes on with a declaration begun before it.
+std::size_t Rewriter::late_declaration(const Code& code, const Piece& piece, bool declares)
+{
+    if (piece.scope != Scope::Block || piece.lead != Lead::Fresh || piece.end == '}')
+        return no_position;
+    const Declaration* d = block_declaration(code, piece, declares);
+    if (d == nullptr)
+        return no_position;
+    const std::size_t first = d->first;
+    const KeywordId k = code.keyword(first);
+    if (k == keyword("asm") || k == keyword("__asm") || k == keyword("__asm__"))
+        return no_position;
+    const bool unknown = code.word(first) == Word::Other && !tables.typedef_names.contains(code.text(first));
+    const bool lists = std::any_of(d->declarators.begin(), d->declarators.end(),
+                                   [](const Declarator& dr) { return !dr.lists.empty(); });
+    if (unknown && code.is_punctuator(first + 1, '(') && !lists)
+        return no_position;
+    return code.all_index(first);
+}
+
 void Rewriter::directive(std::size_t first, std::size_t last)
 {
     if (rewrite_stdarg_include(buffer, buffer.tokens[first].line))
@@ -293,6 +328,7 @@ void Rewriter::directive(std::size_t first, std::size_t last)
     rewrite_newer_keywords(c, all);
     join_strings(c, all);
     empty_type_name_lists(c, all);
+    warn_about_loop_declarations(c);
     // A body that is a declaration or a type: "#define HANDLER int (*)(int)".
     if (starts_declaration(code, tables.typedef_names, 0)) {
         const Declaration d = read_declaration(code, tables.typedef_names, 0, code.size(), Form::Full);

@@ -36,7 +36,7 @@ class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer, Enumerations& enumerations)
         : options(options), tables(tables), buffer(buffer), enumerations(enumerations), learner(tables), shapes(tables),
-          aggregates(buffer, tables, shapes, learner), varargs(buffer)
+          aggregates(buffer, tables, shapes, learner), varargs(buffer), loops(buffer, tables, shapes)
     {
     }
 
@@ -69,14 +69,17 @@ public:
     bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
 
     // The hand-offs of the rewrites that hold lines: while the aggregate
-    // rewrite holds a block's declarations, or a variadic header waits for
-    // its body (from the held line hold_line() on), every line is held,
-    // with its tokens; both drop what they hold when the stage writes the
-    // lines out unconverted. The aggregate rewrite also says which
-    // initializer lists the reader keeps whole, and is told that
-    // <string.h> was included.
-    bool holds_lines() const { return aggregates.holding() || varargs.holding(); }
-    std::size_t hold_line() const { return varargs.holding() ? varargs.hold_line() : aggregates.hold_line(); }
+    // rewrite holds a block's declarations, a variadic header waits for its
+    // body, or a converted loop waits after an if whose else may follow
+    // (from the held line hold_line() on), every line is held, with its
+    // tokens; each drops what it holds when the stage writes the lines out
+    // unconverted. The aggregate rewrite also says which initializer lists
+    // the reader keeps whole, and is told that <string.h> was included.
+    bool holds_lines() const { return aggregates.holding() || varargs.holding() || loops.holding(); }
+    std::size_t hold_line() const
+    {
+        return varargs.holding() ? varargs.hold_line() : aggregates.holding() ? aggregates.hold_line() : loops.hold_line();
+    }
     bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
     {
         return aggregates.keeps_initializer(first, brace, lead, depth);
@@ -87,8 +90,12 @@ public:
             float_parameters.clear(); // its header stays a prototype
         aggregates.abandon();
         varargs.abandon();
+        loops.abandon();
     }
     void string_h_included() { aggregates.string_h_included(); }
+    // True while the loop rewrite follows the statements of a for it
+    // converted: every line goes through the tokens.
+    bool follows_statements() const { return loops.following(); }
 
 private:
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
@@ -105,6 +112,7 @@ private:
     void types_and_casts(const Construct& c, const Piece& piece, const DeclarationReader& reader, bool enumeration,
                          bool declares, bool calls);
     const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares);
+    std::size_t late_declaration(const Code& code, const Piece& piece, bool declares);
     void define_casts(const Construct& c, std::size_t first);
 
     const Options& options;
@@ -126,6 +134,7 @@ private:
     Shapes shapes;                           // the shapes of types, for the initializers
     AggregateRewrite aggregates;             // initialised automatic aggregates
     VarargsRewrite varargs;                  // variadic definitions and their va_start calls
+    LoopDeclarations loops;                  // for statements that declare
 };
 
 } // namespace vorn

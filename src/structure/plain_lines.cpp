@@ -180,6 +180,8 @@ private:
         if (!whole)
             return std::nullopt;
         line.after = after;
+        // A "}" can only begin the line: when it is the last code, it is the only code.
+        line.code = last != 0 && last != '}';
         return line;
     }
 
@@ -235,6 +237,9 @@ private:
         if (after_parenthesis && rewriter.declares(w))
             return false;
         if (statement_start) {
+            // Whether "asm (...);" or "typeof (x) y;" declares is read from its tokens.
+            if (scope == Scope::Block && classify_word(w) == Word::Attribute)
+                return false;
             const std::size_t next = next_code(j);
             const std::size_t inside = next < n && text[next] == '(' ? next_code(next + 1) : n;
             const bool declarator_next = next < n
@@ -268,10 +273,25 @@ private:
         }
         if (scope != Scope::Block || depth > 0 || may_declare)
             return false;
+        if (last == 'a' && is_word(last_word, "for") && may_begin_declaration(j))
+            return false; // "for (size_t i = 0; ...)" is for the loop rewrite
         ++depth;
         code('(', Seen::Other);
         after_parenthesis = true;
         return true;
+    }
+
+    // A name at `pos` followed by a name or "*", as a declaration may
+    // begin: a keyword or a typedef name is one, which word() tells.
+    bool may_begin_declaration(std::size_t pos) const
+    {
+        if (pos >= n || class_of(text[pos]) != CharClass::Letter)
+            return false;
+        std::size_t end = pos + 1;
+        while (end < n && is_name_char(text[end]))
+            ++end;
+        const std::size_t next = next_code(end);
+        return next < n && (text[next] == '*' || class_of(text[next]) == CharClass::Letter);
     }
 
     std::string_view text;

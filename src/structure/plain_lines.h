@@ -23,6 +23,7 @@ struct PlainLine {
     bool closes = false;
     bool opens = false;
     bool declares = false; // it may declare names, which its text tells the tables
+    bool code = false;     // it holds code besides a "}" that closes a block first
 };
 
 // Where the reader stands for a line it may not see.
@@ -38,10 +39,12 @@ struct ReaderView {
 // begins: its code ends with ";" (or, in a list cut at commas, ","), before
 // a comment that may run on. It holds no directive, two literals side by
 // side or one beside a name, no list with something in it (in a body: no
-// nested one, none after a declaration's first words and no cast), and no
-// word a rewrite looks for; in a body it may begin with the "}" of a block
-// and end with the "{" of one. "extern int f () __THROW;" and, in a body,
-// "} else if (n > 0) {" are such lines; "int f(int a);" is not.
+// nested one, none after a declaration's first words, no cast and no for
+// that may declare), no word a rewrite looks for, and in a body no
+// statement that begins with an attribute word (asm, typeof); in a body it
+// may begin with the "}" of a block and end with the "{" of one.
+// "extern int f () __THROW;" and, in a body, "} else if (n > 0) {" are such
+// lines; "int f(int a);" is not.
 std::optional<PlainLine> plain_line(std::string_view text, std::size_t first, const ReaderView& view,
                                     const Rewriter& rewriter);
 

@@ -142,6 +142,7 @@ private:
         bool closes = false;   // it closes the innermost block first
         bool opens = false;    // it opens a block last
         bool declares = false; // it is a declaration, read into plain_declaration
+        bool statements = false; // it holds a statement of the innermost block, a body's
         std::optional<DirectiveHead> directive = std::nullopt; // the line is a directive in code
     };
     std::string& new_held_line();
@@ -277,7 +278,7 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
     const std::size_t first = end_of_indentation(line);
     if (first == line.size())
         return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
-    if (reader.piece_held() || rewriter.holds_lines() || marked)
+    if (reader.piece_held() || rewriter.holds_lines() || rewriter.follows_statements() || marked)
         return tokens;
     if (lex == LexState::InBlockComment) {
         const std::size_t close = find_pair(line, '*', '/', first);
@@ -311,7 +312,14 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
             || !read_plain_declaration(line, first, plain_declaration)
             || plain_declaration.is_typedef))
         return tokens;
-    return LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens, plain->declares};
+    // A declaration after a statement opens a block, and the "}" of a block
+    // where that happened closes it first: both are edits on the tokens.
+    const std::size_t depth = reader.depth();
+    if ((plain->declares && view.braces && reader.statement_before(depth))
+        || (plain->closes && reader.late_blocks(depth) > 0))
+        return tokens;
+    const bool statements = view.braces && plain->code && !plain->declares;
+    return LineNeed{DirectiveNeed::Nothing, plain->after, plain->closes, plain->opens, plain->declares, statements};
 }
 
 // Carries the lexer and the braces past a line that needs no tokens, and
@@ -323,6 +331,8 @@ void StructureStage::Impl::pass(std::string_view line, const LineNeed& need, con
     lex = need.after;
     if (need.closes)
         reader.close_body();
+    if (need.statements)
+        reader.note_statement(reader.depth());
     if (need.opens)
         reader.open_block();
 }

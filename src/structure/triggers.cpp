@@ -93,6 +93,9 @@ void note_word(const Token& token, bool tracking_floats, Triggers& t)
     case keyword("sizeof"):
         t.float_use = t.float_use || tracking_floats;
         break;
+    case keyword("for"):
+        t.loop = true;
+        break;
     default:
         break;
     }

@@ -28,6 +28,7 @@ struct Triggers {
     bool calls = false;       // a "(" after a name that may have a prototype, or after ")" or "]"
     bool declares = false;    // it may declare a name whose type the tables keep
     bool va_start = false;    // a call of va_start may stand in it
+    bool loop = false;        // for: a loop that may declare what it counts with
 
     bool any() const { return list || strings || newer || enumeration || learn || float_use; }
 };

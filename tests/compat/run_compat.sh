@@ -14,7 +14,11 @@
 #   (d) gcc compiles the translation as gnu89 and it prints the same;
 #   (e) gcc -Wtraditional finds in it neither an ISO C style function
 #       definition nor a string constant concatenation, two things bcc
-#       accepts and so cannot prove absent.
+#       accepts and so cannot prove absent;
+#   (f) for a program written as C99, which says so with a line
+#       "/* compat: c99 */", gcc compiles the translation as C89 with
+#       -pedantic-errors, which refuses every C99 construct left in it, and
+#       it prints the same.
 #
 # A translation that includes <varargs.h> (a program with variadic
 # functions) needs a compiler that still has one, and the i386 one in
@@ -28,7 +32,7 @@
 #
 # bcc runs under a timeout: on some leftovers its compiler loops.
 #
-# Exits 0 when all five hold, 1 on the first that fails, and 77 (a skip for
+# Exits 0 when all hold, 1 on the first that fails, and 77 (a skip for
 # CTest) when gcc, bcc or dosbox is not installed, or gcc cannot build for
 # the i386 a translation that needs it.
 set -u
@@ -134,6 +138,14 @@ compare "the gnu89 translation prints the reference output" translated.txt kr.c
 gnu89 -Wtraditional -fsyntax-only kr.c > traditional.log 2>&1
 if grep -E 'ISO C style function definition|string constant concatenation' traditional.log > rejected.log; then
     fail "no ISO C definition or string concatenation is left" rejected.log
+fi
+
+# (f) A C99 program's translation is C89.
+if grep -qx '/\* compat: c99 \*/' "$name"; then
+    gcc -std=c89 -pedantic-errors -o pedantic kr.c > gcc-pedantic.log 2>&1 ||
+        fail "gcc -std=c89 -pedantic-errors compiles the translation" gcc-pedantic.log kr.c
+    ./pedantic > pedantic.txt || fail "the C89 translation runs and exits 0"
+    compare "the C89 translation prints the reference output" pedantic.txt kr.c
 fi
 
 echo "ok: $stem"

@@ -99,6 +99,21 @@ TEST(StructureStage, LinesReadWithoutTokensKeepTheStageInStep)
         // Conditionals read from their text.
         {"#ifdef BIG\nint f(long a) {\n#else\nint f(int a) {\n#endif\n    return a;\n}",
          "#ifdef BIG\nint f( a )\nlong a;\n{\n#else\nint f( a )\nint a;\n{\n#endif\n    return a;\n}"},
+        // The statements of plain lines count in their blocks, those after
+        // a "}" in the block it leaves the line in; a declaration after one,
+        // and the "}" that closes the block it opened, go through the tokens.
+        {"int f(int x) {\n    if (x) {\n        x = 1;\n    } else {\n        x = 2;\n        int t = x;\n        x = t;\n    }\n"
+         "    int u = x;\n    return u;\n}",
+         "int f( x )\nint x;\n{\n    if (x) {\n        x = 1;\n    } else {\n        x = 2;\n        { int t = x;\n        x = t;\n    } }\n"
+         "    { int u = x;\n    return u;\n} }"},
+        {"int f(int x) {\n    int a = x;\n    {\n        int b = a;\n    }\n    return a;\n}",
+         "int f( x )\nint x;\n{\n    int a = x;\n    {\n        int b = a;\n    }\n    return a;\n}"},
+        // Whether a statement that begins with an attribute word declares
+        // is read from its tokens; a loop that may declare goes to them too.
+        {"int f(int x) {\n    x++;\n    typeof(x) y = x;\n    return y;\n}",
+         "int f( x )\nint x;\n{\n    x++;\n    { typeof(x) y = x;\n    return y;\n} }"},
+        {"int f(int x) {\n    for (count i = 0; i < x; i++) x--;\n    for (i = 0; i < x; i++) x--;\n    return x;\n}",
+         "int f( x )\nint x;\n{\n    { count i = 0; for (; i < x; i++) x--; }\n    for (i = 0; i < x; i++) x--;\n    return x;\n}"},
     });
     // A "[" left open holds the statement open, as its tokens would: the
     // header after it is part of that statement.

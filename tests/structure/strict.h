@@ -15,7 +15,21 @@ namespace vorn::test {
 // that the stage's short cut changes nothing: the translation must be the
 // same when every line goes through the tokens; and that a second run
 // changes nothing: the translation, translated again, comes back as it is.
+// The same without the second run, for the one construct a first run
+// leaves with a warning and a second converts (see its test).
+inline TranslateRun strict_once(std::string_view input, Options options = {});
+
 inline TranslateRun strict(std::string_view input, Options options = {})
+{
+    const TranslateRun gated = strict_once(input, options);
+    options.strict = true;
+    if (gated.exit_status == 0) {
+        EXPECT_EQ(translate_text(gated.output, options).output, gated.output) << "translated again";
+    }
+    return gated;
+}
+
+inline TranslateRun strict_once(std::string_view input, Options options)
 {
     options.strict = true;
     const TranslateRun gated = translate_text(input, options);
@@ -26,9 +40,6 @@ inline TranslateRun strict(std::string_view input, Options options = {})
     EXPECT_EQ(t.out.str(), gated.output) << "with every line tokenized";
     EXPECT_EQ(t.messages.str(), gated.messages) << "with every line tokenized";
     EXPECT_EQ(t.ctx.exit_status, gated.exit_status);
-    if (gated.exit_status == 0) {
-        EXPECT_EQ(translate_text(gated.output, options).output, gated.output) << "translated again";
-    }
     return gated;
 }
 
@@ -42,6 +53,17 @@ inline void expect_strict(const std::vector<LineCase>& rows, Options options = {
         EXPECT_EQ(run.output, row.expected + "\n");
         EXPECT_EQ(run.messages, "");
     }
+}
+
+// The rows with `input` put before each text and `output` before each
+// translation: the head of the function their lines stand in.
+inline std::vector<LineCase> after_head(const std::string& input, const std::string& output, std::vector<LineCase> rows)
+{
+    for (LineCase& row : rows) {
+        row.line.insert(0, input);
+        row.expected.insert(0, output);
+    }
+    return rows;
 }
 
 // One row whose translation also prints a warning.

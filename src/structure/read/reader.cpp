@@ -229,6 +229,8 @@ void DeclarationReader::end_piece(std::size_t index, char end, BraceKind opens, 
     piece.typedef_head = next_lead == Lead::Declarators && lead_typedef;
     piece.enum_list = enum_list;
     piece.depth = braces.size();
+    if (end == '}' && !braces.empty())
+        piece.late_blocks = braces.back().late_blocks;
     open = false;
 
     if (end == '{') {
@@ -355,6 +357,8 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
             c.enum_nest_first_branch = enum_nest;
             c.lead_first_branch = next_lead;
             c.lead_typedef_first_branch = lead_typedef;
+        } else {
+            c.late_blocks_differ = merge_branch(c.first_branch, braces) || c.late_blocks_differ;
         }
         braces = c.at_if;
         nest = c.nest_at_if;
@@ -372,14 +376,37 @@ void DeclarationReader::directive(std::string_view text, std::size_t line, Piece
         if (c.seen_else) {
             if (braces.size() != c.first_branch.size())
                 sink.warn_on_line(line, "#if branches leave different brace depths");
+            c.late_blocks_differ = merge_branch(c.first_branch, braces) || c.late_blocks_differ;
             braces = std::move(c.first_branch);
             nest = c.nest_first_branch;
             enum_nest = c.enum_nest_first_branch;
             next_lead = c.lead_first_branch;
             lead_typedef = c.lead_typedef_first_branch;
+        } else {
+            // The branch not written holds what stood at the #if.
+            c.late_blocks_differ = merge_branch(braces, c.at_if);
         }
+        if (c.late_blocks_differ)
+            sink.warn_on_line(line, "#if branches open different blocks for declarations after statements");
         conditionals.pop_back();
     }
+}
+
+// What follows an #endif goes on from the first branch; a block of the
+// body has a statement before it if one branch put one there. Returns true
+// when the branches opened different numbers of blocks for declarations
+// after statements in a block: the "}"s added for them then match in one
+// branch only.
+bool DeclarationReader::merge_branch(std::vector<Brace>& into, const std::vector<Brace>& branch)
+{
+    bool differ = false;
+    for (std::size_t i = 0; i < into.size() && i < branch.size(); ++i) {
+        if (into[i].serial != branch[i].serial)
+            break;
+        into[i].statements = into[i].statements || branch[i].statements;
+        differ = differ || into[i].late_blocks != branch[i].late_blocks;
+    }
+    return differ;
 }
 
 } // namespace vorn

@@ -54,6 +54,7 @@ struct Piece {
     bool typedef_head = false;          // for Declarators: the declaration began with typedef
     bool enum_list = false;             // it holds a whole enum member list
     std::size_t depth = 0;              // braces open around it
+    std::uint32_t late_blocks = 0;      // for a "}": the blocks opened in what it closes (open_late_block)
 };
 
 // Receives each piece as it ends, and the reader's own warnings.
@@ -134,11 +135,36 @@ public:
     // True when a function body is open around the current piece.
     bool in_body() const;
 
+    // What the rewrite of declarations after statements keeps of each block
+    // of a body, the brace at `depth` (1 for the outermost): whether a
+    // statement stands in it before the current piece, since its "{" or
+    // since the last block opened in it for such a declaration, and how many
+    // of those it has opened, to close before its "}". The conditionals
+    // carry them as they carry the braces. That rewrite runs last on a
+    // piece: to the rewrites before it, a declaration in a block with a
+    // statement before it begins a new block, its declarations' start.
+    bool statement_before(std::size_t depth) const { return has_brace(depth) && braces[depth - 1].statements; }
+    std::uint32_t late_blocks(std::size_t depth) const { return has_brace(depth) ? braces[depth - 1].late_blocks : 0; }
+    void note_statement(std::size_t depth)
+    {
+        if (has_brace(depth) && braces[depth - 1].kind == BraceKind::Body)
+            braces[depth - 1].statements = true;
+    }
+    void open_late_block(std::size_t depth)
+    {
+        if (has_brace(depth)) {
+            ++braces[depth - 1].late_blocks;
+            braces[depth - 1].statements = false;
+        }
+    }
+
 private:
     struct Brace {
         BraceKind kind;
         bool typedef_head;    // the declaration that opened it began with typedef
         std::uint32_t serial; // its number among the braces opened
+        bool statements = false;       // see statement_before
+        std::uint32_t late_blocks = 0; // see late_blocks
     };
     // The structure at an #if, and at the end of its first branch: each
     // branch also starts from what the pieces went on with at the #if (the
@@ -155,8 +181,11 @@ private:
         std::size_t enum_nest_first_branch = 0;
         Lead lead_first_branch = Lead::Fresh;
         bool lead_typedef_first_branch = false;
+        bool late_blocks_differ = false; // see merge_branch
     };
 
+    bool has_brace(std::size_t depth) const { return depth >= 1 && depth <= braces.size(); }
+    static bool merge_branch(std::vector<Brace>& into, const std::vector<Brace>& branch);
     void token(const Buffer& buffer, std::size_t index, PieceSink& sink);
     void punctuator(const Buffer& buffer, std::size_t index, PieceSink& sink);
     void end_piece(std::size_t index, char end, BraceKind opens, PieceSink& sink);

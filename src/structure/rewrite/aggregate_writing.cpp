@@ -56,7 +56,10 @@ public:
 
     // The text of the held tokens [first, last], with the stage's edits
     // among them applied and `swaps`, in token order, in place of what they
-    // cover; its lines joined by one blank.
+    // cover; its lines joined by one blank. An insertion where the first
+    // token begins stands before the tokens, not among them: the "{" of a
+    // block opened for a declaration after statements is no part of the
+    // declaration's type.
     std::string render(std::size_t first, std::size_t last, const std::vector<Swap>& swaps) const;
     // Replaces what stands from column `from` of token `first`'s line to the
     // end of token `last` by `text`, keeping the comments among it.
@@ -105,7 +108,8 @@ std::string BlockEdits::render(std::size_t first, std::size_t last, const std::v
             return x.line != y.line ? x.line < y.line : x.begin < y.begin;
         });
         for (; e != b.edits.end() && e->line == line && e->begin < end; ++e) {
-            if (e->end <= end)
+            const bool before_first = line == a.line && e->end == a.begin;
+            if (e->end <= end && !before_first)
                 local.push_back(*e);
         }
         const std::string piece = apply_edits(text, begin, end, local);

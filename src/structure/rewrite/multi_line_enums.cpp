@@ -7,7 +7,8 @@
 //         BLUE                    #define BLUE 5
 //     } color;                    typedef int color;
 // Each "#define" stands on the line of its member, comments stay on their
-// lines, and the declaration goes on the line of the ";". A member list with
+// lines, and the declaration goes on the line of the ";" (after what the
+// caller asks to put before it: the "{" of a block it opens). A member list with
 // a directive among its members is left as it is, with a warning: its later
 // values would depend on the branch. An "enum tag" without a list becomes
 // int, and a bit-field's is unsigned where no member of the tag is negative.
@@ -298,23 +299,24 @@ std::string_view tag_of(const Code& code, std::size_t keyword)
 }
 
 // Converts the member list of the enum at `keyword`, whose "{" is `open`.
-void convert_list(const Construct& c, std::size_t keyword, std::size_t open, Enumerations& enumerations)
+EnumOutcome convert_list(const Construct& c, std::size_t keyword, std::size_t open, std::string_view opening,
+                         Enumerations& enumerations)
 {
     const Code& code = c.code;
     const std::size_t close = code.partner(open);
     const std::size_t semicolon = code.size() - 1;
     if (close == no_position || !code.is_punctuator(semicolon, ';')) {
         c.warn("Multi-line enum not converted");
-        return;
+        return EnumOutcome::Unchanged;
     }
     if (code.directive_between(open, close)) {
         c.warn("Enum with a directive among its members not converted");
-        return;
+        return EnumOutcome::Unchanged;
     }
     std::vector<Member> members;
     if (!read_members(code, ParameterList{open, close}, members)) {
         c.warn("Multi-line enum not converted");
-        return;
+        return EnumOutcome::Unchanged;
     }
     EnumSign sign = EnumSign::Unknown;
     const auto defines = define_lines(code, members, enumerations, sign);
@@ -328,10 +330,11 @@ void convert_list(const Construct& c, std::size_t keyword, std::size_t open, Enu
     std::string declaration;
     if (!is_blank(declarators)) {
         const std::string head = text_with_empty_lists(code, Range{0, keyword}, {});
-        declaration = indentation(c.buffer.lines[code.token(0).line]) + head + (head.empty() ? "" : " ");
+        declaration = indentation(c.buffer.lines[code.token(0).line]).append(opening) + head + (head.empty() ? "" : " ");
         declaration.append(declared_type(c, close + 1, sign)).append(" ").append(declarators).append(";");
     }
     write_lines(c, defines, declaration);
+    return declaration.empty() ? EnumOutcome::Vanished : EnumOutcome::Declares;
 }
 
 // "enum tag" without a member list becomes "int", or "unsigned" before a
@@ -355,9 +358,10 @@ void replace_by_int(const Construct& c, std::size_t keyword, std::size_t tag, co
 
 } // namespace
 
-void convert_enumerations(const Construct& c, Enumerations& enumerations)
+EnumOutcome convert_enumerations(const Construct& c, std::string_view opening, Enumerations& enumerations)
 {
     const Code& code = c.code;
+    EnumOutcome outcome = EnumOutcome::Unchanged;
     bool list_seen = false;
     for (std::size_t pos = 0; pos < code.size(); ++pos) {
         // A _Generic selection stays as written, as the keyword pass leaves it.
@@ -375,9 +379,10 @@ void convert_enumerations(const Construct& c, Enumerations& enumerations)
             replace_by_int(c, pos, tag, enumerations);
         } else if (!list_seen) {
             list_seen = true;
-            convert_list(c, pos, next, enumerations);
+            outcome = convert_list(c, pos, next, opening, enumerations);
         }
     }
+    return outcome;
 }
 
 } // namespace vorn

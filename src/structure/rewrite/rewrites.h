@@ -12,10 +12,12 @@
 
 #include "driver/translator.h"
 #include "structure/know/expression_types.h"
+#include "structure/know/shapes.h"
 #include "structure/know/tables.h"
 #include "structure/read/buffer.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
+#include "structure/read/reader.h"
 
 namespace vorn {
 
@@ -69,11 +71,17 @@ std::string text_with_empty_lists(const Code& code, Range range, const std::vect
 // casts and sizeof within `range`: "(int (*)(int))p" becomes "(int (*)())p".
 void empty_type_name_lists(const Construct& c, Range range);
 
+// What convert_enumerations made of the declaration that holds a member list.
+enum class EnumOutcome : unsigned char {
+    Unchanged, // no list converted: the declaration stands as written
+    Declares,  // written anew on the line of its ";", `opening` before it
+    Vanished,  // it declared nothing but the members: "#define" lines are left
+};
 // multi_line_enums.cpp: an enum member list the keyword pass left, because
 // it runs over several lines, becomes "#define" lines, and every
 // "enum tag" without a list becomes int. What it makes of the members goes
 // into `enumerations`.
-void convert_enumerations(const Construct& c, Enumerations& enumerations);
+EnumOutcome convert_enumerations(const Construct& c, std::string_view opening, Enumerations& enumerations);
 
 // strings.cpp: joins the adjacent string literals in `range`.
 void join_strings(const Construct& c, Range range);
@@ -95,5 +103,91 @@ void remove_void_casts(const Construct& c, Range range, const NameLookup& names,
 // parameters of a macro whose body `range` is are `macro_parameters`.
 void cast_call_arguments(const Construct& c, Range range, const NameLookup& names,
                          const std::vector<std::string_view>* macro_parameters);
+
+// What a piece of a block holds, for the rewrite of late declarations.
+struct BlockPiece {
+    std::size_t declaration = no_position; // the token where its declaration begins, past labels; none for a statement
+    bool written = false; // a rewrite wrote the declaration anew, with the "{" asked for before it
+    bool vanished = false; // a rewrite left nothing of the declaration but "#define" lines
+};
+// late_declarations.cpp: follows the statements of each block of a body; a
+// declaration after one opens a block where it stands, which the "}" of the
+// block around it closes first: "x = 1; int y = x; f(y); }" becomes
+// "x = 1; { int y = x; f(y); } }". True from `opens_block` when the
+// declaration of a piece opens one.
+void rewrite_late_declaration(Buffer& buffer, const Piece& piece, const BlockPiece& held, DeclarationReader& reader);
+inline bool opens_block(const Piece& piece, const BlockPiece& held, const DeclarationReader& reader)
+{
+    return piece.scope == Scope::Block && held.declaration != no_position && reader.statement_before(piece.depth);
+}
+
+// loop_declarations.cpp: warns about a for that declares in a #define body,
+// which stays as it is: where its statement ends is known only where the
+// macro is used.
+void warn_about_loop_declarations(const Construct& c);
+
+// loop_declarations.cpp: a for statement that declares what it counts with
+// becomes a block that declares it and holds the loop, closed after the
+// loop's statement: "for (int i = 0; i < n; i++) s;" becomes
+// "{ int i; for (i = 0; i < n; i++) s; }". To find where that statement
+// ends it follows the statements of a block piece by piece, from a for that
+// it converts until that for ends.
+class LoopDeclarations {
+public:
+    LoopDeclarations(Buffer& buffer, const Tables& tables, Shapes& shapes)
+        : buffer(buffer), tables(tables), shapes(shapes)
+    {
+    }
+
+    // True when it must read `piece`, one of a block: it holds a "for"
+    // (`loop`), or a for it converted has not ended.
+    bool wants(const Piece& piece, bool loop) const
+    {
+        return piece.scope == Scope::Block && (loop || !frames.empty());
+    }
+    // Reads one piece of a block.
+    void piece(const Construct& c, const Piece& piece, bool loop);
+    // True while a for it converted has not ended: it reads every piece,
+    // so every line goes through the tokens.
+    bool following() const { return !frames.empty(); }
+    // True while it holds the lines from the end of an if, inside such a
+    // for, to the next token, which tells whether an else follows.
+    bool holding() const;
+    // The held line where what it holds begins.
+    std::size_t hold_line() const;
+    // The stage writes the held lines out: the if is taken to end there.
+    void abandon();
+
+private:
+    // A statement begun and not ended, innermost last.
+    struct Frame {
+        enum class Kind : unsigned char {
+            Body,   // for, while, switch or else: it ends with its statement
+            If,     // its statement may be followed by an else
+            IfDone, // an if whose statement ended at `end`: an else may follow
+            Do,     // its statement is followed by "while (...);"
+            DoTail, // a do whose statement ended: "while (...);" follows
+            Simple, // an expression statement that runs on past a "{"
+        };
+        Kind kind = Kind::Body;
+        std::size_t depth = 0; // braces open around it
+        bool braced = false;   // its statement is the block opened at depth + 1
+        bool closes = false;   // a converted for: a "}" goes after its end
+        std::size_t end = 0;   // for IfDone: the token that ends the if
+    };
+
+    void block_closed(const Piece& piece);
+    void statement_piece(const Construct& c, const Piece& piece, bool loop);
+    void statement(const Construct& c, const Piece& piece, std::size_t pos);
+    void complete(std::size_t depth, std::size_t end);
+    bool expects_statement(std::size_t depth) const;
+    bool convert(const Construct& c, std::size_t keyword, std::size_t close);
+    bool initializers_assign(const Construct& c, const Declaration& d) const;
+
+    Buffer& buffer;
+    const Tables& tables;
+    Shapes& shapes;
+    std::vector<Frame> frames;
+};
 
 } // namespace vorn
