@@ -100,13 +100,19 @@ std::string BlockEdits::render(std::size_t first, std::size_t last, const std::v
             if (sb <= se)
                 local.push_back(HeldEdit{line, sb, se, line == from.line ? swaps[i].text : std::string()});
         }
-        const HeldEdit key{line, begin, begin, {}};
+        // From the line's first edit: one that begins in the indentation
+        // before `begin` may reach into what is rendered, as the string
+        // joining's emptying of a whole line does.
+        const HeldEdit key{line, 0, 0, {}};
         auto e = std::lower_bound(b.edits.begin(), b.edits.end(), key, [](const HeldEdit& x, const HeldEdit& y) {
             return x.line != y.line ? x.line < y.line : x.begin < y.begin;
         });
         for (; e != b.edits.end() && e->line == line && e->begin < end; ++e) {
-            if (e->end <= end)
-                local.push_back(*e);
+            if (e->end > end || (e->begin < begin && e->end <= begin))
+                continue;
+            HeldEdit clipped = *e;
+            clipped.begin = std::max(clipped.begin, begin);
+            local.push_back(std::move(clipped));
         }
         const std::string piece = apply_edits(text, begin, end, local);
         if (!out.empty() && !piece.empty())

@@ -130,6 +130,12 @@ TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
          "int h( x )\nint x;\n{\n    int y = 1, b[2], z; static int _V1[2] = { 0, 2 };\n"
          "    int c[2], w; static int _V2[2] = { 0, 1 };\n    memcpy((char *) b, (char *) _V1, sizeof b);\n    b[0] = y;\n"
          "    z = b[0];\n    memcpy((char *) c, (char *) _V2, sizeof c);\n    c[0] = x;\n    w = 2;\n    return 0;\n}"},
+        // A string literal in pieces over lines moves joined, once.
+        {"int f(int x)\n{\n    int a[2] = { x, 1 };\n    char *m =\n        \"ab\"\n        \"cd\";\n"
+         "    return a[0] + m[0];\n}",
+         "int f( x )\nint x;\n{\n    int a[2]; static int _V1[2] = { 0, 1 };\n    char *m\n\n        ;\n"
+         "    memcpy((char *) a, (char *) _V1, sizeof a);\n    a[0] = x;\n    m = \"abcd\";\n"
+         "    return a[0] + m[0];\n}"},
         // An initializer over several lines keeps its lines and comments.
         {"int f(int x)\n{\n    int n = 1, list[] = {\n        x,      /* first */\n        2,\n    }, *p = list;\n"
          "    return p[0];\n}",
