@@ -8,10 +8,34 @@
 namespace vorn {
 namespace {
 
-using test::expect_strict;
-using test::expect_strict_warnings;
 using test::LineCase;
 using test::WarningCase;
+
+// A second run over a translation changes nothing: what the first run
+// converted is K&R already, and what it left it leaves again.
+void expect_second_run_unchanged(const std::string& translation)
+{
+    SCOPED_TRACE("second run");
+    EXPECT_EQ(test::strict(translation + "\n").output, translation + "\n");
+}
+
+void expect_aggregates(const std::vector<LineCase>& rows)
+{
+    test::expect_strict(rows);
+    for (const LineCase& row : rows) {
+        SCOPED_TRACE(row.line);
+        expect_second_run_unchanged(row.expected);
+    }
+}
+
+void expect_aggregates_warnings(const std::vector<WarningCase>& rows)
+{
+    test::expect_strict_warnings(rows);
+    for (const WarningCase& row : rows) {
+        SCOPED_TRACE(row.text);
+        expect_second_run_unchanged(row.expected);
+    }
+}
 
 // The rows below include <string.h>, so that the copies read as memcpy.
 std::vector<LineCase> with_string_h(std::vector<LineCase> rows)
@@ -25,7 +49,7 @@ std::vector<LineCase> with_string_h(std::vector<LineCase> rows)
 
 TEST(StrictAggregates, ArraysStayAutomatic)
 {
-    expect_strict(with_string_h({
+    expect_aggregates(with_string_h({
         // Sized, unsized, nested braces, partly initialised, braces left out.
         {"int f(int x)\n{\n    int seen[4] = {0};\n    return seen[x];\n}",
          "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = {0};\n    memcpy((char *) seen, (char *) _V1, sizeof seen);\n"
@@ -61,7 +85,7 @@ TEST(StrictAggregates, ArraysStayAutomatic)
 
 TEST(StrictAggregates, StructuresAndUnions)
 {
-    expect_strict(with_string_h({
+    expect_aggregates(with_string_h({
         // Members set from parameters; a structure copied from another is
         // assigned once the declarations end.
         {"struct pt { int x, y; };\nint f(int a)\n{\n    struct pt q = { a, 1 };\n    struct pt r = q;\n"
@@ -115,7 +139,7 @@ TEST(StrictAggregates, StructuresAndUnions)
 
 TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
 {
-    expect_strict(with_string_h({
+    expect_aggregates(with_string_h({
         // f(), then g(), then the read of a[1]; what comes before the first
         // aggregate stays in its declaration.
         {"int h()\n{\n    int n = f();\n    int a[2] = { n, g() };\n    int m = a[1];\n    char *s = \"x\";\n"
@@ -147,7 +171,7 @@ TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
 
 TEST(StrictAggregates, WhereTheStatementsGo)
 {
-    expect_strict(with_string_h({
+    expect_aggregates(with_string_h({
         // After comments and blank lines, before the first statement; on its
         // line when it shares one; before the "}" of a block without one.
         {"int k(int x)\n{\n    int list[] = {\n        x,\n        2,\n    };\n    /* note */\n\n    return list[0];\n}",
@@ -173,7 +197,7 @@ TEST(StrictAggregates, WhereTheStatementsGo)
 
 TEST(StrictAggregates, CopiesBytesWithoutStringH)
 {
-    expect_strict({
+    expect_aggregates({
         {"int f(int x)\n{\n    int seen[4] = { x };\n    struct pt q = { 1 };\n    return seen[0];\n}",
          "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = { 0 };\n"
          "    struct pt q; static struct pt _V2 = { 1 };\n"
@@ -191,7 +215,7 @@ TEST(StrictAggregates, CopiesBytesWithoutStringH)
 
 TEST(StrictAggregates, WhatStaysAsItIs)
 {
-    expect_strict({
+    expect_aggregates({
         // File scope, indented or not (the classic rule still makes the
         // indented one static), and the storage classes other than auto.
         {"int a[2] = { 1, 2 };\n    int b[2] = { 3, 4 };", "int a[2] = { 1, 2 };\n    static int b[2] = { 3, 4 };"},
@@ -215,7 +239,7 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
 {
     const std::string open = "int f(int x)\n{\n";
     const std::string head = "int f( x )\nint x;\n{\n";
-    expect_strict_warnings({
+    expect_aggregates_warnings({
         // Left as the classic rule leaves them: static when it made them so.
         {open + "    int t[2] = { [1] = x };\n    return 0;\n}",
          head + "    static int t[2] = { [1] = x };\n    return 0;\n}",
