@@ -134,8 +134,10 @@ private:
     };
     void write_line(std::size_t index, Cursor& cursor);
     void emit(const std::string& line);
-    void note_directive(std::string_view line);
-    void note_directive(std::string_view line, const DirectiveHead& head);
+    // `held_line` is the line's index among the held lines, no_position
+    // for a line written at once.
+    void note_directive(std::string_view line, std::size_t held_line);
+    void note_directive(std::string_view line, const DirectiveHead& head, std::size_t held_line);
     void read_header(std::string_view line);
 
     Context& ctx;
@@ -189,9 +191,9 @@ std::string& StructureStage::Impl::new_held_line()
     if (lex == LexState::Code) {
         // need_of_line read the head of a directive already.
         if (known != nullptr && known->directive)
-            note_directive(line, *known->directive);
+            note_directive(line, *known->directive, index);
         else
-            note_directive(line);
+            note_directive(line, index);
     }
     if (names.empty() || names.back() != ctx.file.message_file_name)
         names.push_back(ctx.file.message_file_name);
@@ -302,7 +304,7 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
             // Only a directive in code has anything to note, and need_of_line
             // saw any such line as one.
             if (need->directive)
-                note_directive(text, *need->directive);
+                note_directive(text, *need->directive, no_position);
             pass(text, *need, ctx.erased_parameters ? &*ctx.erased_parameters : nullptr);
             ctx.erased_parameters.reset();
             emit(text);
@@ -322,16 +324,16 @@ void StructureStage::Impl::finish()
 // A directive line: #define and #undef tell the tables which names are
 // macros, and a header named in quotes that is not inlined is read for what
 // it declares.
-void StructureStage::Impl::note_directive(std::string_view line)
+void StructureStage::Impl::note_directive(std::string_view line, std::size_t held_line)
 {
     const std::size_t first = end_of_indentation(line);
     if (first < line.size() && line[first] == '#')
-        note_directive(line, directive_head(line, first));
+        note_directive(line, directive_head(line, first), held_line);
 }
 
-void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head)
+void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head, std::size_t held_line)
 {
-    rewriter.note_directive(line, head);
+    rewriter.note_directive(line, head, held_line);
     if (head.kind == DirectiveHead::Kind::Include)
         read_header(line.substr(head.end));
 }

@@ -262,10 +262,11 @@ std::size_t TypeTables::settle(std::size_t aggregate, const Definition& d)
     return aggregate;
 }
 
-void TypeTables::define_macro(std::string_view name, bool function_like, std::string_view body)
+void TypeTables::define_macro(std::string_view name, bool function_like, std::string_view body, bool brace_list)
 {
     Macro& m = macros.at(name, text);
     m.function_like = function_like;
+    m.brace_list = brace_list;
     if (m.body != body) // a header read again defines its macros again, mostly as they were
         m.body = text.keep(body);
     m.value.reset();

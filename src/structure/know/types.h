@@ -134,6 +134,7 @@ struct Aggregate {
 // What a macro is, as far as a call is concerned.
 struct Macro {
     bool function_like = false;
+    bool brace_list = false; // its body is a brace list, "{ 0, 0 }": an initializer, no value
     std::string_view body; // an object-like macro's body, when it is short and on one line
     // The type of that body once read (no type when it has none); kept apart,
     // since most macros are never met as an argument.
@@ -175,7 +176,7 @@ public:
     // on: that of an anonymous one defined before with the same members,
     // which this one is then merged into, else its own.
     std::size_t end_aggregate(std::size_t aggregate);
-    void define_macro(std::string_view name, bool function_like, std::string_view body);
+    void define_macro(std::string_view name, bool function_like, std::string_view body, bool brace_list = false);
     void undefine_macro(std::string_view name) { macros.erase(name); }
     // True when typedef `name` was defined again as something else, in a
     // block or another branch of an #if: which meaning a use has is not known.
