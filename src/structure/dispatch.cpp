@@ -70,8 +70,9 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
                                                                                          : DirectiveNeed::Tokens;
 }
 
-void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
+void Rewriter::note_directive(std::string_view line, const DirectiveHead& head, std::size_t held_line)
 {
+    aggregates.directive(line, head, held_line);
     const bool define = head.kind == DirectiveHead::Kind::Define;
     if (!define && head.kind != DirectiveHead::Kind::Undef)
         return;
@@ -90,9 +91,13 @@ void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
     constexpr std::size_t max_body = 64;
     std::string_view body = line.substr(stop);
     body = body.substr(0, find_pair(body, '/', '*', 0));
+    // A body that is a brace list, whatever its length, is an initializer.
+    const std::size_t after_name = define_body_after(line, head);
+    const std::size_t body_start = after_name == std::string_view::npos ? after_name : skip_blanks(line, after_name);
+    const bool brace_list = body_start < line.size() && line[body_start] == '{';
     if (function_like || line.back() == '\\' || body.size() > max_body)
         body = {};
-    tables.types.define_macro(name, function_like, body);
+    tables.types.define_macro(name, function_like, body, brace_list);
 }
 
 void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
@@ -121,7 +126,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     if (learns)
         aggregates.list_piece(code, piece);
     if (initializes)
-        aggregates.piece(c, piece);
+        aggregates.piece(c, piece, NameLookup(tables, &reader, nullptr));
     const Range content{0, content_end(code, piece)};
     read_from = no_position;
     BlockPiece held{late_declaration(code, piece, t.declares)};

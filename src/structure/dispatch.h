@@ -51,8 +51,16 @@ public:
     // is held around it.
     DirectiveNeed need_of(std::string_view line, const DirectiveHead& head) const;
     // Follows the first line of every directive: #define and #undef say
-    // which names are macros.
-    void note_directive(std::string_view line, const DirectiveHead& head);
+    // which names are macros, the conditional ones where the declarations
+    // stand. `held_line` is the line's index among the held lines, or
+    // no_position when it is written at once.
+    void note_directive(std::string_view line, const DirectiveHead& head, std::size_t held_line);
+    // True when `word` names a macro whose body is a brace list.
+    bool is_brace_list_macro(std::string_view word) const
+    {
+        const Macro* m = tables.types.macro(word);
+        return m != nullptr && m->brace_list;
+    }
     // True when `word` is a keyword of a declaration or a typedef name.
     bool declares(std::string_view word) const;
     // True when a call of `word` may need casts: some function, variable or

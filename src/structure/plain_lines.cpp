@@ -250,6 +250,10 @@ private:
             if (may_declare && scope == Scope::Block)
                 line.declares = true; // its names go into the tables
         }
+        // A macro's brace list initialising an object in a body is for the
+        // aggregate rewrite.
+        if (scope == Scope::Block && may_declare && last == '=' && rewriter.is_brace_list_macro(w))
+            return false;
         code('a', Seen::Name);
         last_word = w;
         i = j - 1;

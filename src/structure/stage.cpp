@@ -379,7 +379,7 @@ void StructureStage::Impl::note_directive(std::string_view line, std::size_t hel
 
 void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head, std::size_t held)
 {
-    rewriter.note_directive(line, head);
+    rewriter.note_directive(line, head, held);
     if (head.kind != DirectiveHead::Kind::Include)
         return;
     if (const std::optional<std::string> missing = read_header(line.substr(head.end)))

@@ -301,14 +301,15 @@ std::size_t TypeTables::settle(std::size_t aggregate, const Definition& d)
     return aggregate;
 }
 
-void TypeTables::define_macro(std::string_view name, bool function_like, std::string_view body)
+void TypeTables::define_macro(std::string_view name, bool function_like, std::string_view body, bool brace_list)
 {
     bool fresh = false;
     Macro& m = macros.at(name, text, &fresh);
-    m.defined = true;
-    if (!fresh && (m.body != body || m.function_like != function_like))
+    if (!fresh && m.defined && (m.body != body || m.function_like != function_like))
         m.varies = true;
+    m.defined = true;
     m.function_like = function_like;
+    m.brace_list = brace_list;
     if (fresh)
         m.body = text.keep(body);
     else if (m.body != body) // a header read again defines its macros again, mostly as they were

@@ -146,6 +146,7 @@ struct Macro {
     bool function_like = false;
     bool varies = false;   // defined again with another body without an #undef between: in
                            // another branch of an #if, so which body a use means is not known
+    bool brace_list = false; // its body is a brace list, "{ 0, 0 }": an initializer, no value
     std::string_view body; // an object-like macro's body, when it is short and on one line
     // The type of that body once read (no type when it has none); kept apart,
     // since most macros are never met as an argument.
@@ -190,12 +191,18 @@ public:
     // on: that of an anonymous one defined before with the same members,
     // which this one is then merged into, else its own.
     std::size_t end_aggregate(std::size_t aggregate);
-    void define_macro(std::string_view name, bool function_like, std::string_view body);
+    void define_macro(std::string_view name, bool function_like, std::string_view body, bool brace_list = false);
+    // Its entry stays, for the next #define of the name, which then starts
+    // afresh.
     void undefine_macro(std::string_view name)
     {
         if (Macro* m = macros.find(name)) {
             m->defined = false;
+            m->varies = false;
+            m->brace_list = false;
             m->value.reset();
+            m->kind = MacroKind::Unread;
+            m->meaning.reset();
         }
     }
     // True when typedef `name` was defined again as something else, in a

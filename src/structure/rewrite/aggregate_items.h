@@ -13,14 +13,28 @@
 #include <utility>
 #include <vector>
 
+#include "structure/know/expression_types.h"
 #include "structure/know/shapes.h"
 #include "structure/know/tables.h"
 #include "structure/read/buffer.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
+#include "structure/rewrite/aggregate_conditions.h"
 
 namespace vorn {
 
+// An element that the template holds as zero: "0" for a scalar, "{ 0 }"
+// for a structure or union whole.
+struct Zero {
+    Range range;
+    bool whole = false;
+};
+// The same as tokens of the buffer.
+struct HeldZero {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    bool whole = false;
+};
 // One element or initializer whose value is set by an assignment.
 struct Assignment {
     std::string target;      // "p[0]", "q.x"
@@ -42,6 +56,7 @@ struct Item {
     std::size_t name_token = 0;
     std::size_t declarator_first = 0; // its declarator, as tokens
     std::size_t declarator_last = 0;
+    std::size_t comma = no_position;  // the "," before it, no_position for the declaration's first declarator
     std::size_t before_equals = 0;  // the token before its "="
     std::size_t init_first = 0;     // its initializer, as tokens
     std::size_t init_last = 0;
@@ -50,7 +65,9 @@ struct Item {
     std::size_t open_bracket = no_position; // an empty "[]" to fill with `count`
     std::size_t close_bracket = no_position;
     std::size_t count = 0;
-    std::vector<std::pair<std::size_t, std::size_t>> zeroes; // elements the template holds as 0
+    bool verbatim = false;          // the template takes the initializer as written: a macro, directives among it
+    bool template_first = false;    // the template is declared first, the object after it, sized from it
+    std::vector<HeldZero> zeroes;   // elements the template holds as zero
     std::vector<Assignment> assignments;
     std::string reason;             // why it failed
 };
@@ -70,12 +87,21 @@ struct Held {
     std::vector<Item> items;
     std::vector<std::size_t> names; // the name token of each of its declarators
     bool stays = false;             // its aggregates stay as the classic rule leaves them
+    Condition condition;            // the conditional branches it stands in
+};
+
+// Where the statements that set the values go: before token `token`, or,
+// when that is no_position, at the start of held line `line`, before the
+// directive there.
+struct Place {
+    std::size_t token = no_position;
+    std::size_t line = 0;
 };
 
 // What reading an initializer against its object's shape found.
 struct InitializerWalk {
     bool ok = false;
-    std::vector<Range> zeroes;                              // elements to hold as 0 in the template
+    std::vector<Zero> zeroes;                               // elements the template holds as zero
     std::vector<std::pair<std::string, Range>> assignments; // what each of them sets: "p[1]", "q.x"
     std::size_t count = 0;                                  // elements of the outermost array
     bool count_known = false;
@@ -83,9 +109,14 @@ struct InitializerWalk {
 };
 
 // initializer_walk.cpp: reads the initializer `init` of the object `name`
-// of shape `shape`, as C does.
-InitializerWalk walk_initializer(const Code& code, const Tables& tables, Shapes& shapes, const Shape& shape,
-                                 const std::string& name, Range init);
+// of shape `shape`, as C does; the types of its elements are those `names`
+// gives where it stands.
+InitializerWalk walk_initializer(const Code& code, const Tables& tables, Shapes& shapes, const NameLookup& names,
+                                 const Shape& shape, const std::string& name, Range init);
+// initializer_walk.cpp: whether the elements of code `r`, at every level
+// of its braces, are all constant and none is designated: a static
+// template can hold them as they stand.
+bool is_constant_list(const Code& code, const Tables& tables, Range r);
 // initializer_walk.cpp: whether code `r` is a brace list whole: "{ 1, 2 }".
 bool is_braced(const Code& code, Range r);
 
@@ -98,9 +129,11 @@ struct Templates {
 // aggregate_writing.cpp: converts the held declarations of a block from
 // item `first_item` of declaration `first_held` on, each that neither is
 // untouched nor stays: the initializers leave them, and the statements that
-// set the values go before token `at` (indented as held line `indent_line`
-// when that is no no_position, else as the line of `at`).
+// set the values go to `at`, which stands in the branches `at_condition`,
+// each under its declaration's condition. They are indented as held line
+// `indent_line` when that is no no_position, else as the line of `at`.
 void write_block(Buffer& buffer, const std::vector<Held>& declarations, std::size_t first_held,
-                 std::size_t first_item, std::size_t at, std::size_t indent_line, Templates& templates);
+                 std::size_t first_item, Place at, const Condition& at_condition, std::size_t indent_line,
+                 Templates& templates);
 
 } // namespace vorn

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "structure/read/chars.h"
 #include "structure/read/line_search.h"
 
 namespace vorn {
@@ -103,14 +104,22 @@ std::string BlockEdits::render(std::size_t first, std::size_t last, const std::v
             if (sb <= se)
                 local.push_back(HeldEdit{line, sb, se, line == from.line ? swaps[i].text : std::string()});
         }
-        const HeldEdit key{line, begin, begin, {}};
+        // From the line's first edit: one that begins in the indentation
+        // before `begin` may reach into what is rendered, as the string
+        // joining's emptying of a whole line does.
+        const HeldEdit key{line, 0, 0, {}};
         auto e = std::lower_bound(b.edits.begin(), b.edits.end(), key, [](const HeldEdit& x, const HeldEdit& y) {
             return x.line != y.line ? x.line < y.line : x.begin < y.begin;
         });
         for (; e != b.edits.end() && e->line == line && e->begin < end; ++e) {
+            // An insertion right before the first token (the "{" of a block
+            // opened for late declarations) is no part of the declaration.
             const bool before_first = line == a.line && e->end == a.begin;
-            if (e->end <= end && !before_first)
-                local.push_back(*e);
+            if (e->end > end || (e->begin < begin && e->end <= begin) || before_first)
+                continue;
+            HeldEdit clipped = *e;
+            clipped.begin = std::max(clipped.begin, begin);
+            local.push_back(std::move(clipped));
         }
         const std::string piece = apply_edits(text, begin, end, local);
         if (!out.empty() && !piece.empty())
@@ -179,6 +188,11 @@ std::string join(const std::vector<std::string>& parts, std::string_view between
     return out;
 }
 
+std::string zero_text(const HeldZero& z)
+{
+    return z.whole ? "{ 0 }" : "0";
+}
+
 std::string copy_statement(const Item& item, const std::string& from, bool has_memcpy)
 {
     const std::string to = item.is_array ? item.name : "&" + item.name;
@@ -196,16 +210,21 @@ public:
     BlockWriter(Buffer& buffer, Templates& templates) : buffer(buffer), templates(templates), edits(buffer) {}
 
     void convert(const Held& h, std::size_t from_item);
-    void insert_statements(std::size_t at, std::size_t indent_line);
+    void insert_statements(Place at, const Condition& at_condition, std::size_t indent_line);
     void commit() { edits.commit(); }
 
 private:
     std::string type_of(const Held& h) const;
+    void template_first(const Held& h, const Item& item, const std::string& type, const std::string& name);
+    void add_statement(const Held& h, std::string text)
+    {
+        statements.push_back(ConditionedStatement{&h.condition, std::move(text)});
+    }
 
     Buffer& buffer;
     Templates& templates;
     BlockEdits edits;
-    std::vector<std::string> statements;
+    std::vector<ConditionedStatement> statements;
 };
 
 // The type of the declaration for its templates: its specifiers without
@@ -228,7 +247,11 @@ std::string BlockWriter::type_of(const Held& h) const
 // leaves the declaration for the statements.
 void BlockWriter::convert(const Held& h, std::size_t from_item)
 {
-    if (h.made_static != no_position) {
+    // The declaration's first declarator whose template comes first keeps
+    // the static the aggregate pass put there, as the template's.
+    const bool keeps_static = std::any_of(h.items.begin() + static_cast<std::ptrdiff_t>(from_item), h.items.end(),
+                                          [](const Item& i) { return i.template_first && i.comma == no_position; });
+    if (h.made_static != no_position && !keeps_static) {
         const Token& t = buffer.tokens[h.made_static];
         edits.add(t.line, t.begin, t.end + 1, h.made_static_removed);
     }
@@ -244,7 +267,7 @@ void BlockWriter::convert(const Held& h, std::size_t from_item)
         }
         const std::size_t after_declarator = buffer.tokens[item.before_equals].end;
         if (item.kind == Item::Kind::Scalar) {
-            statements.push_back(item.name + " = " + edits.render(item.value_first, item.value_last, {}) + ";");
+            add_statement(h, item.name + " = " + edits.render(item.value_first, item.value_last, {}) + ";");
             edits.replace(item.before_equals, after_declarator, item.init_last, "");
             continue;
         }
@@ -252,8 +275,13 @@ void BlockWriter::convert(const Held& h, std::size_t from_item)
             type = type_of(h);
             type_read = true;
         }
-        // Everything is read before the edits that take the stage's over.
         const std::string name = "_V" + std::to_string(++templates.named);
+        if (item.template_first) {
+            template_first(h, item, type, name);
+            add_statement(h, copy_statement(item, name, templates.has_memcpy));
+            continue;
+        }
+        // Everything is read before the edits that take the stage's over.
         const std::string size = "[" + std::to_string(item.count) + "]";
         std::vector<Swap> swaps{Swap{item.name_token, item.name_token, name}};
         if (item.open_bracket != no_position)
@@ -261,15 +289,15 @@ void BlockWriter::convert(const Held& h, std::size_t from_item)
         const std::string declarator = edits.render(item.declarator_first, item.declarator_last, swaps);
         const std::string declaration = "static " + type + (type.empty() ? "" : " ") + declarator;
         std::vector<Swap> zeroes;
-        for (const auto& [first, last] : item.zeroes)
-            zeroes.push_back(Swap{first, last, "0"});
-        statements.push_back(copy_statement(item, name, templates.has_memcpy));
+        for (const HeldZero& z : item.zeroes)
+            zeroes.push_back(Swap{z.first, z.last, zero_text(z)});
+        add_statement(h, copy_statement(item, name, templates.has_memcpy));
         for (const Assignment& a : item.assignments)
-            statements.push_back(a.target + " = " + edits.render(a.first, a.last, {}) + ";");
+            add_statement(h, a.target + " = " + edits.render(a.first, a.last, {}) + ";");
         if (item.last) {
             // The initializer stays where it is, as the template's.
-            for (const auto& [first, last] : item.zeroes)
-                edits.replace(first, buffer.tokens[first].begin, last, "0");
+            for (const HeldZero& z : item.zeroes)
+                edits.replace(z.first, buffer.tokens[z.first].begin, z.last, zero_text(z));
             const Token& t = buffer.tokens[item.before_equals];
             edits.add(t.line, t.end, t.end, "; " + declaration);
         } else {
@@ -289,30 +317,90 @@ void BlockWriter::convert(const Held& h, std::size_t from_item)
     }
 }
 
-// Writes the statements before token `at`: on lines of their own when it
-// begins its line, indented as it is (or, before the "}" of the block, as
-// the line `indent_line`), else on its line before it.
-void BlockWriter::insert_statements(std::size_t at, std::size_t indent_line)
+// The template takes the declarator's place with the initializer as it
+// stands, and the object is declared after it, an unsized array sized from
+// it: "int a[] = INIT, n;" becomes
+// "static int _V1[] = INIT; int a[sizeof _V1 / sizeof _V1[0]], n;".
+void BlockWriter::template_first(const Held& h, const Item& item, const std::string& type, const std::string& name)
+{
+    std::vector<Swap> swaps;
+    if (item.open_bracket != no_position)
+        swaps.push_back(Swap{item.open_bracket, item.close_bracket,
+                             "[sizeof " + name + " / sizeof " + name + "[0]]"});
+    const std::string object = edits.render(item.declarator_first, item.declarator_last, swaps);
+    if (item.comma != no_position) {
+        const Token& comma = buffer.tokens[item.comma];
+        const std::string& text = buffer.lines[comma.line];
+        const bool blank_after = comma.end < text.size() && is_blank_char(text[comma.end]);
+        edits.add(comma.line, comma.begin, comma.end, "; static " + type + (blank_after ? "" : " "));
+    } else {
+        // The declaration's own specifiers become the template's, without auto.
+        for (std::size_t token : h.dropped_from_type) {
+            if (token == h.made_static)
+                continue;
+            const Token& t = buffer.tokens[token];
+            const std::string& text = buffer.lines[t.line];
+            edits.add(t.line, t.begin, t.end < text.size() && is_blank_char(text[t.end]) ? t.end + 1 : t.end, "");
+        }
+        if (h.made_static == no_position) {
+            const Token& first = buffer.tokens[h.specifiers_first];
+            edits.add(first.line, first.begin, first.begin, "static ");
+        }
+    }
+    const Token& t = buffer.tokens[item.name_token];
+    edits.add(t.line, t.begin, t.end, name);
+    const Token& end = buffer.tokens[item.init_last];
+    edits.add(end.line, end.end, end.end, "; " + type + " " + object);
+}
+
+// Writes the statements at `at`, which stands in the branches
+// `at_condition`, each under the branches of its declaration: on lines of
+// their own when `at` begins its line, indented as it is (or, before the
+// "}" of the block or a directive, as the line `indent_line`), else on its
+// line before it, unless directives must stand among them.
+void BlockWriter::insert_statements(Place at, const Condition& at_condition, std::size_t indent_line)
 {
     if (statements.empty())
         return;
-    const Token& t = buffer.tokens[at];
-    const std::string& text = buffer.lines[t.line];
-    if (end_of_indentation(text) != t.begin) {
-        edits.add(t.line, t.begin, t.begin, join(statements, " ") + " ");
+    const std::string indent = indent_line == no_position ? std::string()
+                                                          : buffer.lines[indent_line].substr(
+                                                                0, end_of_indentation(buffer.lines[indent_line]));
+    if (at.token == no_position) {
+        edits.add(at.line, 0, 0, join(conditioned_lines(statements, at_condition.size(), indent), "\n") + "\n");
         return;
     }
-    const std::string own = text.substr(0, t.begin);
-    const std::string indent = indent_line == no_position
-                                   ? own
-                                   : buffer.lines[indent_line].substr(0, end_of_indentation(buffer.lines[indent_line]));
-    edits.add(t.line, 0, t.begin, indent + join(statements, "\n" + indent) + "\n" + own);
+    const Token& t = buffer.tokens[at.token];
+    const std::string& text = buffer.lines[t.line];
+    const std::string own = text.substr(0, end_of_indentation(text));
+    const bool conditioned = std::any_of(statements.begin(), statements.end(), [&](const ConditionedStatement& s) {
+        return s.condition->size() > at_condition.size();
+    });
+    if (own.size() != t.begin) {
+        if (!conditioned) {
+            std::vector<std::string> texts;
+            for (const ConditionedStatement& s : statements)
+                texts.push_back(s.text);
+            edits.add(t.line, t.begin, t.begin, join(texts, " ") + " ");
+            return;
+        }
+        // The directives need lines of their own: the line breaks before `at`.
+        std::size_t blanks = t.begin;
+        while (blanks > own.size() && is_blank_char(text[blanks - 1]))
+            --blanks;
+        const std::string lines = join(conditioned_lines(statements, at_condition.size(), own), "\n");
+        edits.add(t.line, blanks, t.begin, "\n" + lines + "\n" + own);
+        return;
+    }
+    const std::vector<std::string> lines =
+        conditioned_lines(statements, at_condition.size(), indent_line == no_position ? own : indent);
+    edits.add(t.line, 0, t.begin, join(lines, "\n") + "\n" + own);
 }
 
 } // namespace
 
 void write_block(Buffer& buffer, const std::vector<Held>& declarations, std::size_t first_held,
-                 std::size_t first_item, std::size_t at, std::size_t indent_line, Templates& templates)
+                 std::size_t first_item, Place at, const Condition& at_condition, std::size_t indent_line,
+                 Templates& templates)
 {
     BlockWriter writer(buffer, templates);
     for (std::size_t k = first_held; k < declarations.size(); ++k) {
@@ -320,7 +408,7 @@ void write_block(Buffer& buffer, const std::vector<Held>& declarations, std::siz
         if (!h.untouched && !h.stays)
             writer.convert(h, k == first_held ? first_item : 0);
     }
-    writer.insert_statements(at, indent_line);
+    writer.insert_statements(at, at_condition, indent_line);
     writer.commit();
 }
 

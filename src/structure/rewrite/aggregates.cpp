@@ -9,9 +9,10 @@
 //     return n + m;                     memcpy((char *) msg, (char *) _V1, sizeof msg);
 //                                       m = msg[0];
 //                                       return n + m;
-// An initialiser to move inside a conditional branch, or a branch that
-// changes among the held declarations, leaves the block as the classic rule
-// does: the statements could not follow the branches.
+// Statements of a declaration in a conditional branch are written under
+// its conditions (aggregate_conditions.h), at a place after the last
+// declaration whose branches enclose all that move: before the first
+// statement, or before a directive between the two.
 #include "structure/rewrite/aggregates.h"
 
 #include <algorithm>
@@ -64,20 +65,6 @@ const MadeStatic* made_static_at(const Buffer& b, std::size_t index)
     return nullptr;
 }
 
-// The name of a directive, from the text of its line: "ifdef" of "# ifdef X".
-std::string_view directive_name(std::string_view text)
-{
-    std::size_t i = end_of_indentation(text);
-    if (i < text.size() && text[i] == '#')
-        ++i;
-    while (i < text.size() && is_blank_char(text[i]))
-        ++i;
-    std::size_t end = i;
-    while (end < text.size() && is_name_char(text[end]))
-        ++end;
-    return text.substr(i, end - i);
-}
-
 bool has_directive(const Buffer& b, std::size_t first, std::size_t last)
 {
     for (std::size_t i = first; i <= last; ++i) {
@@ -85,6 +72,21 @@ bool has_directive(const Buffer& b, std::size_t first, std::size_t last)
             return true;
     }
     return false;
+}
+
+// The initializer in `r` is a macro whose body is a brace list, "PT_INIT"
+// or "PT(1, 2)": true when the template can take it as it stands, its
+// arguments constant.
+bool is_brace_macro(const Code& code, const Tables& tables, Range r)
+{
+    if (!code.is_identifier(r.first) || code.word(r.first) != Word::Other)
+        return false;
+    const Macro* m = tables.types.macro(code.text(r.first));
+    if (m == nullptr || !m->brace_list)
+        return false;
+    if (r.end == r.first + 1)
+        return !m->function_like;
+    return m->function_like && code.is_punctuator(r.first + 1, '(') && code.partner(r.first + 1) == r.end - 1;
 }
 
 } // namespace
@@ -168,17 +170,25 @@ void AggregateRewrite::abandon()
     hold = Hold{};
 }
 
-void AggregateRewrite::piece(const Construct& c, const Piece& piece)
+void AggregateRewrite::piece(const Construct& c, const Piece& piece, const NameLookup& names)
 {
     if (piece.scope != Scope::Block || (hold.active && piece.depth != hold.depth))
         return;
     const Role role = role_of(c.code, tables, piece);
+    if (hold.active && hold.closing) {
+        const Condition& here = conditions.at_line(buffer.tokens[piece.first].line, buffer.flushes);
+        if (role == Role::Declaration)
+            give_up("a declaration follows a conditional branch that holds the first statement of its block");
+        else if (role == Role::BlockEnd || extends(hold.place_condition, here))
+            write_held();
+        return;
+    }
     if (role != Role::Declaration) {
         if (hold.active)
             finish(c.code.all_index(0), role == Role::BlockEnd);
         return;
     }
-    Held held = read_held(c, piece);
+    Held held = read_held(c, piece, names);
     if (hold.active) {
         hold.declarations.push_back(std::move(held));
         return;
@@ -196,13 +206,25 @@ void AggregateRewrite::piece(const Construct& c, const Piece& piece)
     hold.declarations.push_back(std::move(held));
 }
 
-Held AggregateRewrite::read_held(const Construct& c, const Piece& piece)
+void AggregateRewrite::directive(std::string_view line, const DirectiveHead& head, std::size_t held_line)
+{
+    if (head.kind == DirectiveHead::Kind::Define || head.kind == DirectiveHead::Kind::Undef) {
+        conditions.define_or_undef();
+        return;
+    }
+    if (head.kind != DirectiveHead::Kind::Conditional)
+        return;
+    conditions.conditional(line, line.substr(head.begin, head.end - head.begin), held_line, buffer.flushes);
+}
+
+Held AggregateRewrite::read_held(const Construct& c, const Piece& piece, const NameLookup& names)
 {
     const Code& code = c.code;
     Held held;
     held.first = code.all_index(0);
     held.last = code.all_index(code.size() - 1);
     held.line = buffer.tokens[held.first].line;
+    held.condition = conditions.at_line(held.line, buffer.flushes);
     const bool after_list = piece.lead == Lead::Declarators;
     const Declaration d =
         read_declaration(code, tables.typedef_names, 0, code.size(), after_list ? Form::Declarators : Form::Full);
@@ -245,19 +267,49 @@ Held AggregateRewrite::read_held(const Construct& c, const Piece& piece)
     }
     if (held.untouched)
         return held;
-    const bool directive = has_directive(buffer, held.first, held.last);
+    // A directive inside an initializer stays in its template; one
+    // anywhere else among the declaration's lines leaves it as it is.
+    std::vector<Range> initializers;
+    for (const Declarator& dr : d.declarators) {
+        if (dr.has_initializer && !dr.initializer.empty())
+            initializers.push_back(Range{code.all_index(dr.initializer.first), code.all_index(dr.initializer.end - 1) + 1});
+    }
+    bool directive = !balanced(held);
+    for (std::size_t i = held.first; i <= held.last && !directive; ++i) {
+        if (buffer.tokens[i].kind != TokenKind::Directive)
+            continue;
+        directive = std::none_of(initializers.begin(), initializers.end(),
+                                 [&](const Range& r) { return r.first <= i && i < r.end; });
+    }
     for (std::size_t i = 0; i < d.declarators.size(); ++i) {
         const Declarator& dr = d.declarators[i];
         if (dr.has_initializer && !dr.initializer.empty() && dr.name != no_position && dr.initializer.first >= 2)
-            read_item(code, d, i, after_list, base, directive, held);
+            read_item(code, d, i, after_list, base, directive, names, held);
     }
     return held;
+}
+
+// Whether the conditional directives among the lines of `held` open and
+// close their groups within them, so that it ends in the branches it began
+// in.
+bool AggregateRewrite::balanced(const Held& held) const
+{
+    const std::size_t last_line = buffer.tokens[held.last].line;
+    const std::vector<ConditionMark>& marks = conditions.marks(buffer.flushes);
+    auto m = std::upper_bound(marks.begin(), marks.end(), held.line,
+                              [](std::size_t line, const ConditionMark& mark) { return line < mark.line; });
+    for (; m != marks.end() && m->line < last_line; ++m) {
+        if (!extends(m->before, held.condition))
+            return false;
+    }
+    const Condition& end = conditions.at_line(last_line, buffer.flushes);
+    return end.size() == held.condition.size() && extends(end, held.condition);
 }
 
 // Reads initialised declarator `i` of `d` into an Item of `held`, unless
 // it declares a function.
 void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::size_t i, bool after_list,
-                                 const Type& base, bool directive, Held& held)
+                                 const Type& base, bool directive, const NameLookup& names, Held& held)
 {
     const Declarator& dr = d.declarators[i];
     const Type type = after_list ? declared_on(code, tables, base, dr) : declared_type(code, tables, d, dr);
@@ -272,6 +324,8 @@ void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::si
     item.name_token = code.all_index(dr.name);
     item.declarator_first = code.all_index(dr.first);
     item.declarator_last = code.all_index(dr.end - 1);
+    if (i > 0 && dr.first > 0 && code.is_punctuator(dr.first - 1, ','))
+        item.comma = code.all_index(dr.first - 1);
     item.before_equals = code.all_index(dr.initializer.first - 2);
     item.init_first = code.all_index(dr.initializer.first);
     item.init_last = code.all_index(dr.initializer.end - 1);
@@ -279,19 +333,48 @@ void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::si
     item.value_last = item.init_last;
     const Shape& shape = *declared;
     const bool braced = is_braced(code, dr.initializer);
-    const bool aggregate =
-        shape.is_array() || (!shape.is_scalar() && braced); // a structure copied from another is assigned
+    const bool macro = !braced && is_brace_macro(code, tables, dr.initializer);
+    const bool inside = has_directive(buffer, item.init_first, item.init_last);
+    // A structure copied from another is assigned.
+    const bool aggregate = shape.is_array() || (!shape.is_scalar() && (braced || macro));
+    const bool unsized = shape.is_array() && shape.extents.front().empty;
     if (directive) {
         item.kind = aggregate ? Item::Kind::Failed : Item::Kind::Fixed;
         item.reason = "a directive stands among its lines";
+    } else if (aggregate && (macro || inside)) {
+        // The template takes the initializer as it stands, its branches or
+        // the macro's list; an unsized array takes its count from it.
+        item.is_array = shape.is_array();
+        item.kind = Item::Kind::Aggregate;
+        item.verbatim = true;
+        item.template_first = unsized || (inside && !item.last);
+        // What the template must take as constant: a macro's arguments,
+        // or every element.
+        Range values = dr.initializer;
+        if (macro)
+            values = dr.initializer.end > dr.initializer.first + 1
+                         ? Range{dr.initializer.first + 2, dr.initializer.end - 1}
+                         : Range{dr.initializer.first, dr.initializer.first};
+        if (!is_constant_list(code, tables, values)) {
+            item.kind = Item::Kind::Failed;
+            item.reason = macro ? "the arguments of its macro are not constant" : "a directive stands among its lines";
+        } else if (item.template_first && (!bracketed || (item.comma == no_position && !held.has_specifiers))) {
+            item.kind = Item::Kind::Failed;
+            item.reason = "its size is unknown";
+        } else if (unsized) {
+            item.open_bracket = code.all_index(dr.steps.front().open);
+            item.close_bracket = code.all_index(dr.steps.front().close);
+        }
+    } else if (inside) {
+        item.kind = Item::Kind::Fixed;
     } else if (aggregate) {
-        const InitializerWalk walk = walk_initializer(code, tables, shapes, shape, item.name, dr.initializer);
+        const InitializerWalk walk = walk_initializer(code, tables, shapes, names, shape, item.name, dr.initializer);
         item.is_array = shape.is_array();
         item.kind = Item::Kind::Aggregate;
         if (!walk.ok) {
             item.kind = Item::Kind::Failed;
             item.reason = walk.failure;
-        } else if (shape.is_array() && shape.extents.front().empty) {
+        } else if (unsized) {
             if (!bracketed || !walk.count_known) {
                 item.kind = Item::Kind::Failed;
                 item.reason = "its size is unknown";
@@ -301,14 +384,10 @@ void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::si
                 item.count = walk.count;
             }
         }
-        for (const Range& r : walk.zeroes)
-            item.zeroes.emplace_back(code.all_index(r.first), code.all_index(r.end - 1));
+        for (const Zero& z : walk.zeroes)
+            item.zeroes.push_back(HeldZero{code.all_index(z.range.first), code.all_index(z.range.end - 1), z.whole});
         for (const auto& [target, r] : walk.assignments)
             item.assignments.push_back(Assignment{target, code.all_index(r.first), code.all_index(r.end - 1)});
-        if (item.kind == Item::Kind::Aggregate && held.type_name.empty() && after_list) {
-            item.kind = Item::Kind::Failed;
-            item.reason = "its type has no name";
-        }
     } else if (braced) {
         // A scalar in braces, "int n = { 5 };", takes the value inside.
         if (dr.initializer.end - dr.initializer.first < 3) {
@@ -317,6 +396,10 @@ void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::si
             item.value_first = code.all_index(dr.initializer.first + 1);
             item.value_last = code.all_index(dr.initializer.end - 2);
         }
+    }
+    if (item.kind == Item::Kind::Aggregate && held.type_name.empty() && after_list) {
+        item.kind = Item::Kind::Failed;
+        item.reason = "its type has no name";
     }
     held.items.push_back(std::move(item));
 }
@@ -339,48 +422,13 @@ void AggregateRewrite::leave(const Held& held)
     }
 }
 
-// Where the conditional directives among the held declarations leave
-// them: the level of each, counted from the first one, and whether a
-// directive ends or changes the branch that the first one stands in.
-// Statements inserted at level 0 run whatever the branches: only an
-// initializer at that level can move there.
-bool AggregateRewrite::branches_allow(const std::vector<Held>& held, std::size_t at) const
-{
-    std::size_t level = 0;
-    std::size_t next = 0;
-    for (std::size_t i = held.front().first; i < at; ++i) {
-        if (next < held.size() && held[next].first == i) {
-            if (level > 0 && !held[next].items.empty())
-                return false;
-            ++next;
-        }
-        const Token& t = buffer.tokens[i];
-        if (t.kind != TokenKind::Directive || t.continued)
-            continue;
-        const std::string_view name = directive_name(buffer.text(t));
-        if (name == "if" || name == "ifdef" || name == "ifndef") {
-            ++level;
-        } else if (name == "else" || name == "elif") {
-            if (level == 0)
-                return false;
-        } else if (name == "endif") {
-            if (level == 0)
-                return false;
-            --level;
-        }
-    }
-    return level == 0;
-}
-
 void AggregateRewrite::finish(std::size_t at, bool block_end)
 {
-    Hold done = std::move(hold);
-    hold = Hold{};
     // Where the declarations it moves begin: the first aggregate it converts.
     std::size_t first_held = 0;
     std::size_t first_item = 0;
-    for (std::size_t k = 0; k < done.declarations.size(); ++k) {
-        const Held& h = done.declarations[k];
+    for (std::size_t k = 0; k < hold.declarations.size(); ++k) {
+        const Held& h = hold.declarations[k];
         const auto it = std::find_if(h.items.begin(), h.items.end(),
                                      [](const Item& i) { return i.kind == Item::Kind::Aggregate; });
         if (!h.untouched && it != h.items.end()) {
@@ -392,13 +440,9 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
     // One that stays initialised in its declaration after it would be set
     // before the values set where the declarations end: then nothing moves.
     // (A static one is set before the program runs.)
-    std::string reason;
-    if (!branches_allow(done.declarations, at))
-        reason = "a conditional directive stands among the declarations of its block";
-    if (reason.empty())
-        reason = name_declared_after(done.declarations, first_held, first_item);
-    for (std::size_t k = first_held; k < done.declarations.size() && reason.empty(); ++k) {
-        const Held& h = done.declarations[k];
+    std::string reason = name_declared_after(hold.declarations, first_held, first_item);
+    for (std::size_t k = first_held; k < hold.declarations.size() && reason.empty(); ++k) {
+        const Held& h = hold.declarations[k];
         if (h.untouched || h.made_static != no_position)
             continue;
         for (std::size_t i = k == first_held ? first_item : 0; i < h.items.size(); ++i) {
@@ -409,23 +453,14 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
         }
     }
     if (!reason.empty()) {
-        for (Held& h : done.declarations) {
-            for (Item& item : h.items) {
-                if (item.kind == Item::Kind::Aggregate) {
-                    item.kind = Item::Kind::Failed;
-                    item.reason = reason;
-                }
-            }
-            if (!h.untouched)
-                leave(h);
-        }
+        give_up(reason);
         return;
     }
     // Those before the first it converts stay as they are; so does a
     // declaration the aggregate pass made static whose initializers cannot
     // all move, as the static is the whole declaration's.
-    for (std::size_t k = 0; k < done.declarations.size(); ++k) {
-        Held& h = done.declarations[k];
+    for (std::size_t k = 0; k < hold.declarations.size(); ++k) {
+        Held& h = hold.declarations[k];
         if (h.untouched)
             continue;
         const auto stays = std::find_if(h.items.begin(), h.items.end(), [](const Item& i) {
@@ -444,8 +479,88 @@ void AggregateRewrite::finish(std::size_t at, bool block_end)
             h.stays = true;
         }
     }
-    write_block(buffer, done.declarations, first_held, first_item, at, block_end ? done.line : no_position,
-                templates);
+    hold.first_held = first_held;
+    hold.first_item = first_item;
+    hold.block_end = block_end;
+    reason = find_place(at);
+    if (!reason.empty()) {
+        give_up(reason);
+        return;
+    }
+    if (!hold.closing)
+        write_held();
+}
+
+// Finds where the statements go: before the first statement `at`, or
+// before a directive line between the last declaration and it, each a
+// place where only directives stand between the declarations and the
+// statement. Of the places whose branches enclose every declaration that
+// moves, the one in the most branches, the latest of those, needs the
+// fewest directives repeated. Returns why there is none, or "".
+std::string AggregateRewrite::find_place(std::size_t at)
+{
+    std::vector<const Condition*> moving;
+    for (std::size_t k = hold.first_held; k < hold.declarations.size(); ++k) {
+        const Held& h = hold.declarations[k];
+        if (!h.untouched && !h.stays)
+            moving.push_back(&h.condition);
+    }
+    const auto encloses = [&](const Condition& c) {
+        return std::all_of(moving.begin(), moving.end(), [&](const Condition* m) { return extends(*m, c); });
+    };
+    const std::size_t at_line = buffer.tokens[at].line;
+    const std::size_t last_line = buffer.tokens[hold.declarations.back().last].line;
+    const Condition& at_condition = conditions.at_line(at_line, buffer.flushes);
+    const Condition* best = nullptr;
+    if (encloses(at_condition)) {
+        hold.place = Place{at, at_line};
+        best = &at_condition;
+    }
+    const std::vector<ConditionMark>& marks = conditions.marks(buffer.flushes);
+    for (auto m = marks.rbegin(); m != marks.rend() && m->line > last_line; ++m) {
+        if (m->line < at_line && encloses(m->before) && (best == nullptr || m->before.size() > best->size())) {
+            hold.place = Place{no_position, m->line};
+            best = &m->before;
+        }
+    }
+    if (best == nullptr)
+        return "a conditional directive stands among the declarations of its block";
+    hold.place_condition = *best;
+    for (const Condition* m : moving) {
+        if (!conditions.repeatable(*m, hold.place_condition.size()))
+            return "the conditional directives of its block cannot be repeated where its declarations end";
+    }
+    // Where the first statement is not seen whenever the place is, another
+    // piece after it comes first: the lines are held until a statement that
+    // is, so that a declaration that would follow the statements is seen.
+    hold.closing = !hold.block_end && !extends(hold.place_condition, at_condition);
+    return "";
+}
+
+// Leaves every declaration held as the classic rule leaves it.
+void AggregateRewrite::give_up(const std::string& reason)
+{
+    Hold done = std::move(hold);
+    hold = Hold{};
+    for (Held& h : done.declarations) {
+        for (Item& item : h.items) {
+            if (item.kind == Item::Kind::Aggregate) {
+                item.kind = Item::Kind::Failed;
+                item.reason = reason;
+            }
+        }
+        if (!h.untouched)
+            leave(h);
+    }
+}
+
+void AggregateRewrite::write_held()
+{
+    Hold done = std::move(hold);
+    hold = Hold{};
+    const bool own_indent = done.block_end || done.place.token == no_position;
+    write_block(buffer, done.declarations, done.first_held, done.first_item, done.place, done.place_condition,
+                own_indent ? done.line : no_position, templates);
     // Left after the edits are handed over, which reads them sorted.
     for (const Held& h : done.declarations) {
         if (h.stays)

@@ -9,11 +9,13 @@
 //                                   n = 1;
 // From the first aggregate it converts, every later initialised declaration
 // of the block becomes a declaration and an assignment in that sequence, so
-// that the initialisers run in the order written. Left as the classic rule
-// leaves them: static, extern and register declarations, those at file
-// scope, and, with a warning, aggregates whose size or members it cannot
-// know. This class walks a block's declarations and decides what moves;
-// reading an initializer and writing the templates are the other two parts
+// that the initialisers run in the order written; a declaration in a
+// conditional branch has its statements written under the same conditions
+// (aggregate_conditions.h). Left as the classic rule leaves them: static,
+// extern and register declarations, those at file scope, and, with a
+// warning, aggregates whose size or members it cannot know. This class
+// walks a block's declarations and decides what moves; reading an
+// initializer and writing the templates are the other two parts
 // (aggregate_items.h).
 #pragma once
 
@@ -25,7 +27,9 @@
 #include "structure/know/shapes.h"
 #include "structure/know/tables.h"
 #include "structure/read/buffer.h"
+#include "structure/read/directive_head.h"
 #include "structure/read/reader.h"
+#include "structure/rewrite/aggregate_conditions.h"
 #include "structure/rewrite/aggregate_items.h"
 #include "structure/rewrite/rewrites.h"
 
@@ -43,8 +47,13 @@ public:
     // (`equals`) or on a line the aggregate pass made static.
     bool wants(const Piece& piece, bool equals) const;
     // Reads one piece of a block: a declaration it may convert, or the
-    // statement or "}" that ends the block's declarations.
-    void piece(const Construct& c, const Piece& piece);
+    // statement or "}" that ends the block's declarations; `names` looks
+    // up the names where it stands.
+    void piece(const Construct& c, const Piece& piece, const NameLookup& names);
+    // Follows a directive line with `head`, the held line `held_line` or
+    // no_position when the stage wrote it at once: the conditional ones,
+    // and the #define and #undef lines that may change what they mean.
+    void directive(std::string_view line, const DirectiveHead& head, std::size_t held_line);
     // True when `piece` opens or closes a member list: what the
     // declarators after a "}" may be depends on the declaration that opened
     // it, which list_piece follows.
@@ -73,6 +82,16 @@ private:
         std::size_t depth = 0;        // braces open in the block
         std::size_t line = 0;
         std::vector<Held> declarations;
+        // Set once the place of the statements is found where the block's
+        // first statement is not seen in every branch the place is: the
+        // lines are held until a statement that is, so that a declaration
+        // that would follow the statements is seen.
+        bool closing = false;
+        Place place;
+        Condition place_condition;
+        bool block_end = false;       // the statements go before the block's "}"
+        std::size_t first_held = 0;   // the declaration and item the conversion begins with
+        std::size_t first_item = 0;
     };
     // How far keeps_initializer has read the words of the open piece, so
     // that a piece of many initialised declarators is read once, not once
@@ -100,14 +119,17 @@ private:
     const MadeStatic* opener_made_static() const;
     bool converts_after_list(std::size_t depth) const;
     Type type_after_list() const;
-    Held read_held(const Construct& c, const Piece& piece);
+    Held read_held(const Construct& c, const Piece& piece, const NameLookup& names);
     void read_item(const Code& code, const Declaration& d, std::size_t i, bool after_list, const Type& base,
-                   bool directive, Held& held);
+                   bool directive, const NameLookup& names, Held& held);
+    bool balanced(const Held& held) const;
     void leave(const Held& held);
-    bool branches_allow(const std::vector<Held>& held, std::size_t at) const;
     std::string name_declared_after(const std::vector<Held>& held, std::size_t first_held,
                                     std::size_t first_item) const;
     void finish(std::size_t at, bool block_end);
+    std::string find_place(std::size_t at);
+    void give_up(const std::string& reason);
+    void write_held();
 
     Buffer& buffer;
     const Tables& tables;
@@ -118,6 +140,7 @@ private:
     std::vector<ClosedList> open_lists; // member lists open, innermost last
     ClosedList closed;
     Templates templates;
+    Conditions conditions;
 };
 
 } // namespace vorn

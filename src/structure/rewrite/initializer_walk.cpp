@@ -3,15 +3,19 @@
 // elements fill the members and elements in order:
 //     struct pt p[2] = { 1, f(), { 3, 4 } }
 // sets p[0].x to 1 and p[0].y to f(), which the template holds as 0 and an
-// assignment sets, and p[1] from its braces. Designators, elements that may
-// be whole structures and types whose members are unknown leave the
-// aggregate as it is, unless every element is constant.
+// assignment sets, and p[1] from its braces. An element without braces
+// where a structure stands is that structure whole when the types of the
+// tables say it is one of that type (the template holds { 0 } and an
+// assignment copies it), and its first member otherwise. Designators,
+// elements whose type cannot be told there and types whose members are
+// unknown leave the aggregate as it is, unless every element is constant.
 #include "structure/rewrite/aggregate_items.h"
 
 #include <algorithm>
 #include <cctype>
 #include <string_view>
 
+#include "structure/know/expression_types.h"
 #include "structure/read/words.h"
 
 namespace vorn {
@@ -93,8 +97,8 @@ bool is_designated(const Code& code, Range r)
 // that are no constants and the member or element each one sets.
 class Walker {
 public:
-    Walker(const Code& code, const Tables& tables, Shapes& shapes)
-        : code(code), tables(tables), shapes(shapes)
+    Walker(const Code& code, const Tables& tables, Shapes& shapes, const NameLookup& names)
+        : code(code), tables(tables), shapes(shapes), names(names)
     {
     }
 
@@ -107,7 +111,7 @@ public:
         return braced(shape, name, init.first, 0, true);
     }
 
-    std::vector<Range> zeroes;                              // elements to hold as 0 in the template
+    std::vector<Zero> zeroes;                               // elements the template holds as zero
     std::vector<std::pair<std::string, Range>> assignments; // what each of them sets
     std::size_t count = 0;                                  // elements of the outermost array
     bool count_known = false;
@@ -238,7 +242,7 @@ private:
         if (shape.is_scalar()) {
             ++s.next;
             if (!is_constant(code, tables, r)) {
-                zeroes.push_back(r);
+                zeroes.push_back(Zero{r, false});
                 assignments.emplace_back(path, r);
             }
             return true;
@@ -248,30 +252,73 @@ private:
             return true;
         }
         // No braces: the elements go on into the first member or element,
-        // unless this one may be a structure of that type whole.
+        // unless this one is a structure of that type whole.
         std::size_t filled = 0;
-        if (!shape.is_array() && !is_constant(code, tables, r))
-            return fail("an element may be a whole structure");
+        if (!shape.is_array() && !is_constant(code, tables, r)) {
+            switch (element_of(shape, r)) {
+            case Element::Whole:
+                ++s.next;
+                zeroes.push_back(Zero{r, true});
+                assignments.emplace_back(path, r);
+                return true;
+            case Element::Part:
+                break;
+            case Element::Unknown:
+                return fail("an element may be a whole structure");
+            }
+        }
         return aggregate(shape, path, s, false, depth, filled);
+    }
+
+    // What the element `r`, without braces where the structure or union
+    // `shape` stands, is to it: that object whole, a value for its first
+    // member, or a value whose type cannot be told.
+    enum class Element : unsigned char { Whole, Part, Unknown };
+    Element element_of(const Shape& shape, Range r) const
+    {
+        const std::optional<Type> type = expression_type(code, r, names);
+        if (!type)
+            return Element::Unknown;
+        if (type->is_function())
+            return Element::Part; // a function's name is a pointer to it
+        const std::optional<Shape> value = shapes.of(*type);
+        if (!value || value->base == Shape::Base::Unknown)
+            return Element::Unknown;
+        if (!value->is_record())
+            return Element::Part; // a scalar, or an array that is a pointer to its first element
+        if (value->record == nullptr || shape.record == nullptr)
+            return Element::Unknown;
+        return value->record == shape.record ? Element::Whole : Element::Part;
     }
 
     const Code& code;
     const Tables& tables;
     Shapes& shapes;
+    const NameLookup& names;
     bool uncertain = false; // elements were given to a type whose members it does not know
 };
 
 } // namespace
+
+bool is_constant_list(const Code& code, const Tables& tables, Range r)
+{
+    for (std::size_t pos = r.first; pos < r.end; ++pos) {
+        const bool element_begins = code.is_punctuator(pos, '{') || code.is_punctuator(pos, ',');
+        if (element_begins && pos + 1 < r.end && (code.is_punctuator(pos + 1, '.') || code.is_punctuator(pos + 1, '[')))
+            return false;
+    }
+    return is_constant(code, tables, r);
+}
 
 bool is_braced(const Code& code, Range r)
 {
     return r.end >= r.first + 2 && code.is_punctuator(r.first, '{') && code.partner(r.first) == r.end - 1;
 }
 
-InitializerWalk walk_initializer(const Code& code, const Tables& tables, Shapes& shapes, const Shape& shape,
-                                 const std::string& name, Range init)
+InitializerWalk walk_initializer(const Code& code, const Tables& tables, Shapes& shapes, const NameLookup& names,
+                                 const Shape& shape, const std::string& name, Range init)
 {
-    Walker walker(code, tables, shapes);
+    Walker walker(code, tables, shapes, names);
     InitializerWalk walk;
     walk.ok = walker.run(shape, name, init);
     walk.zeroes = std::move(walker.zeroes);

@@ -8,10 +8,34 @@
 namespace vorn {
 namespace {
 
-using test::expect_strict;
-using test::expect_strict_warnings;
 using test::LineCase;
 using test::WarningCase;
+
+// A second run over a translation changes nothing: what the first run
+// converted is K&R already, and what it left it leaves again.
+void expect_second_run_unchanged(const std::string& translation)
+{
+    SCOPED_TRACE("second run");
+    EXPECT_EQ(test::strict(translation + "\n").output, translation + "\n");
+}
+
+void expect_aggregates(const std::vector<LineCase>& rows)
+{
+    test::expect_strict(rows);
+    for (const LineCase& row : rows) {
+        SCOPED_TRACE(row.line);
+        expect_second_run_unchanged(row.expected);
+    }
+}
+
+void expect_aggregates_warnings(const std::vector<WarningCase>& rows)
+{
+    test::expect_strict_warnings(rows);
+    for (const WarningCase& row : rows) {
+        SCOPED_TRACE(row.text);
+        expect_second_run_unchanged(row.expected);
+    }
+}
 
 // The rows below include <string.h>, so that the copies read as memcpy.
 std::vector<LineCase> with_string_h(std::vector<LineCase> rows)
@@ -25,7 +49,7 @@ std::vector<LineCase> with_string_h(std::vector<LineCase> rows)
 
 TEST(StrictAggregates, ArraysStayAutomatic)
 {
-    expect_strict(with_string_h({
+    expect_aggregates(with_string_h({
         // Sized, unsized, nested braces, partly initialised, braces left out.
         {"int f(int x)\n{\n    int seen[4] = {0};\n    return seen[x];\n}",
          "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = {0};\n    memcpy((char *) seen, (char *) _V1, sizeof seen);\n"
@@ -61,7 +85,7 @@ TEST(StrictAggregates, ArraysStayAutomatic)
 
 TEST(StrictAggregates, StructuresAndUnions)
 {
-    expect_strict(with_string_h({
+    expect_aggregates(with_string_h({
         // Members set from parameters; a structure copied from another is
         // assigned once the declarations end.
         {"struct pt { int x, y; };\nint f(int a)\n{\n    struct pt q = { a, 1 };\n    struct pt r = q;\n"
@@ -110,12 +134,24 @@ TEST(StrictAggregates, StructuresAndUnions)
         {"int f()\n{\n    struct tm when = { 0, 30, 12 };\n    return when.tm_hour;\n}",
          "int f()\n{\n    struct tm when; static struct tm _V1 = { 0, 30, 12 };\n    memcpy((char *) &when, (char *) &_V1, sizeof when);\n"
          "    return when.tm_hour;\n}"},
+        // The same for typedef names of types not read: literals, sizeof and
+        // casts are constant, and braces tell the count of an unsized array.
+        {"int f(int x)\n{\n    te_item vars[] = { {\"sum\", 0, 2}, {\"neg\", 0, 1} };\n"
+         "    mystery m[2] = { {1, 2}, {3, 4} };\n"
+         "    mystery_t t = { \"a\", sizeof(int), -1, 'c', (char *) 0 };\n    return 0;\n}",
+         "int f( x )\nint x;\n{\n"
+         "    te_item vars[2]; static te_item _V1[2] = { {\"sum\", 0, 2}, {\"neg\", 0, 1} };\n"
+         "    mystery m[2]; static mystery _V2[2] = { {1, 2}, {3, 4} };\n"
+         "    mystery_t t; static mystery_t _V3 = { \"a\", sizeof(int), -1, 'c', (char *) 0 };\n"
+         "    memcpy((char *) vars, (char *) _V1, sizeof vars);\n"
+         "    memcpy((char *) m, (char *) _V2, sizeof m);\n"
+         "    memcpy((char *) &t, (char *) &_V3, sizeof t);\n    return 0;\n}"},
     }));
 }
 
 TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
 {
-    expect_strict(with_string_h({
+    expect_aggregates(with_string_h({
         // f(), then g(), then the read of a[1]; what comes before the first
         // aggregate stays in its declaration.
         {"int h()\n{\n    int n = f();\n    int a[2] = { n, g() };\n    int m = a[1];\n    char *s = \"x\";\n"
@@ -130,6 +166,12 @@ TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
          "int h( x )\nint x;\n{\n    int y = 1, b[2], z; static int _V1[2] = { 0, 2 };\n"
          "    int c[2], w; static int _V2[2] = { 0, 1 };\n    memcpy((char *) b, (char *) _V1, sizeof b);\n    b[0] = y;\n"
          "    z = b[0];\n    memcpy((char *) c, (char *) _V2, sizeof c);\n    c[0] = x;\n    w = 2;\n    return 0;\n}"},
+        // A string literal in pieces over lines moves joined, once.
+        {"int f(int x)\n{\n    int a[2] = { x, 1 };\n    char *m =\n        \"ab\"\n        \"cd\";\n"
+         "    return a[0] + m[0];\n}",
+         "int f( x )\nint x;\n{\n    int a[2]; static int _V1[2] = { 0, 1 };\n    char *m\n\n        ;\n"
+         "    memcpy((char *) a, (char *) _V1, sizeof a);\n    a[0] = x;\n    m = \"abcd\";\n"
+         "    return a[0] + m[0];\n}"},
         // An initializer over several lines keeps its lines and comments.
         {"int f(int x)\n{\n    int n = 1, list[] = {\n        x,      /* first */\n        2,\n    }, *p = list;\n"
          "    return p[0];\n}",
@@ -141,7 +183,7 @@ TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
 
 TEST(StrictAggregates, WhereTheStatementsGo)
 {
-    expect_strict(with_string_h({
+    expect_aggregates(with_string_h({
         // After comments and blank lines, before the first statement; on its
         // line when it shares one; before the "}" of a block without one.
         {"int k(int x)\n{\n    int list[] = {\n        x,\n        2,\n    };\n    /* note */\n\n    return list[0];\n}",
@@ -165,9 +207,214 @@ TEST(StrictAggregates, WhereTheStatementsGo)
     }));
 }
 
+TEST(StrictAggregates, AmongConditionalDirectives)
+{
+    expect_aggregates(with_string_h({
+        // An aggregate in each branch, later initialisers in a branch: each
+        // copy and assignment under the branch of its declaration, the
+        // branches of one group written as one, before the first statement.
+        {"int f(int x)\n{\n#ifdef WIDE\n    int a[3] = { 1, x, 2 };\n#else\n    int a[2] = { x, 1 };\n"
+         "#endif\n    int n = a[0];\n#ifdef TRACE\n    int m = n + 1;\n#endif\n    return a[0] + n;\n}",
+         "int f( x )\nint x;\n{\n#ifdef WIDE\n    int a[3]; static int _V1[3] = { 1, 0, 2 };\n#else\n"
+         "    int a[2]; static int _V2[2] = { 0, 1 };\n#endif\n    int n;\n#ifdef TRACE\n    int m;\n"
+         "#endif\n#ifdef WIDE\n    memcpy((char *) a, (char *) _V1, sizeof a);\n    a[1] = x;\n#else\n"
+         "    memcpy((char *) a, (char *) _V2, sizeof a);\n    a[0] = x;\n#endif\n    n = a[0];\n"
+         "#ifdef TRACE\n    m = n + 1;\n#endif\n    return a[0] + n;\n}"},
+        // The first statement inside a branch: the statements go before the
+        // group, which holds no declaration but one of an inner block.
+        {"int f(int x)\n{\n    char buf[4] = \"\";\n    int a[2] = { x, 1 };\n#ifdef TRACE\n"
+         "    { int t = a[0]; trace(t); }\n#endif\n    return a[0];\n}",
+         "int f( x )\nint x;\n{\n    char buf[4]; static char _V1[4] = \"\";\n"
+         "    int a[2]; static int _V2[2] = { 0, 1 };\n    memcpy((char *) buf, (char *) _V1, sizeof buf);\n"
+         "    memcpy((char *) a, (char *) _V2, sizeof a);\n    a[0] = x;\n#ifdef TRACE\n"
+         "    { int t = a[0]; trace(t); }\n#endif\n    return a[0];\n}"},
+        // #elif (which the directive rule writes as #else and #if) and a
+        // group nested in a branch.
+        {"int f(int x)\n{\n#if LEVEL > 1\n    int a[2] = { x, 1 };\n#elif LEVEL > 0\n"
+         "    int a[2] = { 1, x };\n#  ifdef TRACE\n    int t = x;\n#  endif\n#else\n"
+         "    int a[2] = { 2, 2 };\n#endif\n    return a[0];\n}",
+         "int f( x )\nint x;\n{\n#if LEVEL > 1\n    int a[2]; static int _V1[2] = { 0, 1 };\n#else\n"
+         "#if LEVEL > 0\n    int a[2]; static int _V2[2] = { 1, 0 };\n#ifdef TRACE\n    int t;\n#endif\n"
+         "#else\n    int a[2]; static int _V3[2] = { 2, 2 };\n#endif\n#endif\n#if LEVEL > 1\n"
+         "    memcpy((char *) a, (char *) _V1, sizeof a);\n    a[0] = x;\n#else\n#if LEVEL > 0\n"
+         "    memcpy((char *) a, (char *) _V2, sizeof a);\n    a[1] = x;\n#ifdef TRACE\n    t = x;\n#endif\n"
+         "#else\n    memcpy((char *) a, (char *) _V3, sizeof a);\n#endif\n#endif\n    return a[0];\n}"},
+        // A first statement that shares its line: the directives take lines
+        // of their own.
+        {"int f(int x)\n{\n#ifdef EXTRA\n    int e[1] = { x };\n#endif\n    int b[1] = { x }; return b[0];\n"
+         "}",
+         "int f( x )\nint x;\n{\n#ifdef EXTRA\n    int e[1]; static int _V1[1] = { 0 };\n#endif\n"
+         "    int b[1]; static int _V2[1] = { 0 };\n#ifdef EXTRA\n"
+         "    memcpy((char *) e, (char *) _V1, sizeof e);\n    e[0] = x;\n#endif\n"
+         "    memcpy((char *) b, (char *) _V2, sizeof b);\n    b[0] = x;\n    return b[0];\n}"},
+        // Before the "}" of a block whose declarations all stand in one
+        // branch: inside it, nothing repeated.
+        {"int f(int x)\n{\n    if (x) {\n#ifdef A\n        int a[1] = { x };\n#endif\n    }\n    return 0;\n"
+         "}",
+         "int f( x )\nint x;\n{\n    if (x) {\n#ifdef A\n        int a[1]; static int _V1[1] = { 0 };\n"
+         "        memcpy((char *) a, (char *) _V1, sizeof a);\n        a[0] = x;\n#endif\n    }\n"
+         "    return 0;\n}"},
+        // Directives inside an initializer stay in the template, declared
+        // first, before the object: an unsized array takes its count from
+        // it, and one that is not the last declarator ends its declaration.
+        {"struct entry { char *name; int value; };\nint f(int x)\n{\n"
+         "    struct entry table[] = { {\"a\", 1},\n#ifdef WITH_B\n        {\"b\", 2},\n#endif\n    };\n"
+         "    int n = 1, list[2] = {\n#ifdef BIG\n        100,\n#else\n        1,\n#endif\n    }, k = x;\n"
+         "    return table[0].value + list[0] + k;\n}",
+         "struct entry { char *name; int value; };\nint f( x )\nint x;\n{\n"
+         "    static struct entry _V1[] = { {\"a\", 1},\n#ifdef WITH_B\n        {\"b\", 2},\n#endif\n"
+         "    }; struct entry table[sizeof _V1 / sizeof _V1[0]];\n    int n; static int _V2[2] = {\n"
+         "#ifdef BIG\n        100,\n#else\n        1,\n#endif\n    }; int list[2], k;\n"
+         "    memcpy((char *) table, (char *) _V1, sizeof table);\n    n = 1;\n"
+         "    memcpy((char *) list, (char *) _V2, sizeof list);\n    k = x;\n"
+         "    return table[0].value + list[0] + k;\n}"},
+    }));
+}
+
+TEST(StrictAggregates, LeftAmongConditionalDirectives)
+{
+    expect_aggregates_warnings({
+        // In the other branch, the declaration would follow the statements.
+        {"int f(int x)\n{\n    int a[2] = { x, 1 };\n#ifdef B\n    g();\n#else\n    int b = 1;\n#endif\n"
+         "    return a[0];\n}",
+         "int f( x )\nint x;\n{\n    static int a[2] = { x, 1 };\n#ifdef B\n    g();\n#else\n"
+         "    int b = 1;\n#endif\n    return a[0];\n}",
+         "    static int a[2] = { x, 1 };\n"
+         "main.c:3: WARNING: Initialised aggregate a not converted: a declaration follows a conditional branch that"
+         " holds the first statement of its block\n"},
+        {"int f(int x)\n{\n#ifdef A\n    int a[1] = { x };\n#else\n    g();\n#endif\n    int n = 2;\n"
+         "    return n;\n}",
+         "int f( x )\nint x;\n{\n#ifdef A\n    static int a[1] = { x };\n#else\n    g();\n#endif\n"
+         "    { int n = 2;\n    return n;\n} }",
+         "    static int a[1] = { x };\n"
+         "main.c:4: WARNING: Initialised aggregate a not converted: a declaration follows a conditional branch that"
+         " holds the first statement of its block\n"},
+        // A condition to repeat that goes on over lines, or that an #undef
+        // may have changed.
+        {"int f(int x)\n{\n#if defined(A) && \\\n    defined(B)\n    int a[2] = { x, 1 };\n#endif\n"
+         "    int b[1] = { x };\n    return 0;\n}",
+         "int f( x )\nint x;\n{\n#if defined(A) && \\\n    defined(B)\n    static int a[2] = { x, 1 };\n"
+         "#endif\n    static int b[1] = { x };\n    return 0;\n}",
+         "    static int a[2] = { x, 1 };\n"
+         "main.c:5: WARNING: Initialised aggregate a not converted: the conditional directives of its block cannot be"
+         " repeated where its declarations end\n"
+         "    static int b[1] = { x };\n"
+         "main.c:7: WARNING: Initialised aggregate b not converted: the conditional directives of its block cannot be"
+         " repeated where its declarations end\n"},
+        {"int f(int x)\n{\n#ifdef A\n    int a[1] = { x };\n#undef A\n#endif\n    int b[1] = { x };\n"
+         "    return 0;\n}",
+         "int f( x )\nint x;\n{\n#ifdef A\n    static int a[1] = { x };\n#undef A\n#endif\n"
+         "    static int b[1] = { x };\n    return 0;\n}",
+         "    static int a[1] = { x };\n"
+         "main.c:4: WARNING: Initialised aggregate a not converted: the conditional directives of its block cannot be"
+         " repeated where its declarations end\n"
+         "    static int b[1] = { x };\n"
+         "main.c:7: WARNING: Initialised aggregate b not converted: the conditional directives of its block cannot be"
+         " repeated where its declarations end\n"},
+        // The first statement in a branch after a declaration in it: no
+        // place sees both declarations.
+        {"int f(int x)\n{\n    int a[1] = { x };\n#ifdef A\n    int b[1] = { x }; return a[0];\n#endif\n"
+         "    return 0;\n}",
+         "int f( x )\nint x;\n{\n    static int a[1] = { x };\n#ifdef A\n"
+         "    static int b[1] = { x }; return a[0];\n#endif\n    return 0;\n}",
+         "    static int a[1] = { x };\n"
+         "main.c:3: WARNING: Initialised aggregate a not converted: a conditional directive stands among the"
+         " declarations of its block\n"
+         "    static int b[1] = { x }; return a[0];\n"
+         "main.c:5: WARNING: Initialised aggregate b not converted: a conditional directive stands among the"
+         " declarations of its block\n"},
+        // A directive inside an initializer whose elements are not all
+        // constant: which element is which depends on the branch.
+        {"int f(int x)\n{\n    int a[2] = {\n#ifdef X\n        x,\n#endif\n        1 };\n    return 0;\n}",
+         "int f( x )\nint x;\n{\n    static int a[2] = {\n#ifdef X\n        x,\n#endif\n        1 };\n    return 0;\n}",
+         "    static int a[2] = {\n"
+         "main.c:3: WARNING: Initialised aggregate a not converted: a directive stands among its lines\n"},
+    });
+}
+
+TEST(StrictAggregates, WholeStructureElements)
+{
+    // An element without braces where a structure stands is that structure
+    // whole when the tables give it its type: a variable, a call, "*p".
+    // Else it sets the first member, as a scalar does.
+    expect_aggregates(with_string_h({
+        {"struct in { int a, b; };\nstruct outer { int n; struct in in; int m; };\n"
+         "union u { struct in i; long l; };\nstruct in make(int);\nint f(int x, struct in inner)\n{\n"
+         "    struct outer o = { 1, inner, 2 };\n    struct outer calls = { 1, make(x), 2 };\n"
+         "    struct outer scalar = { 1, x, 2 };\n    union u w = { inner };\n"
+         "    struct in pair[2] = { inner, { 1, 2 } };\n    struct in *p = &inner;\n"
+         "    struct outer through = { x, *p };\n    return o.n;\n}",
+         "struct in { int a, b; };\nstruct outer { int n; struct in in; int m; };\n"
+         "union u { struct in i; long l; };\nstruct in make();\nint f( x, inner )\nint x;\n"
+         "struct in inner;\n{\n    struct outer o; static struct outer _V1 = { 1, { 0 }, 2 };\n"
+         "    struct outer calls; static struct outer _V2 = { 1, { 0 }, 2 };\n"
+         "    struct outer scalar; static struct outer _V3 = { 1, 0, 2 };\n"
+         "    union u w; static union u _V4 = { { 0 } };\n"
+         "    struct in pair[2]; static struct in _V5[2] = { { 0 }, { 1, 2 } };\n    struct in *p;\n"
+         "    struct outer through; static struct outer _V6 = { 0, { 0 } };\n"
+         "    memcpy((char *) &o, (char *) &_V1, sizeof o);\n    o.in = inner;\n"
+         "    memcpy((char *) &calls, (char *) &_V2, sizeof calls);\n    calls.in = make(x);\n"
+         "    memcpy((char *) &scalar, (char *) &_V3, sizeof scalar);\n    scalar.in.a = x;\n"
+         "    memcpy((char *) &w, (char *) &_V4, sizeof w);\n    w.i = inner;\n"
+         "    memcpy((char *) pair, (char *) _V5, sizeof pair);\n    pair[0] = inner;\n    p = &inner;\n"
+         "    memcpy((char *) &through, (char *) &_V6, sizeof through);\n    through.n = x;\n"
+         "    through.in = *p;\n    return o.n;\n}"},
+        // Braces left out over an array of structures: x is an int.
+        {"struct span { int lo, hi; };\nstruct rec { struct span s[2]; };\nint f(int x)\n{\n"
+         "    struct rec r = { 1, 2, x };\n    return 0;\n}",
+         "struct span { int lo, hi; };\nstruct rec { struct span s[2]; };\nint f( x )\nint x;\n{\n"
+         "    struct rec r; static struct rec _V1 = { 1, 2, 0 };\n    memcpy((char *) &r, (char *) &_V1, sizeof r);\n"
+         "    r.s[1].lo = x;\n    return 0;\n}"},
+    }));
+}
+
+TEST(StrictAggregates, MacroInitializers)
+{
+    // A macro whose body is a brace list is a template's initializer as it
+    // stands; an unsized array takes its count from the template.
+    expect_aggregates(with_string_h({
+        {"#define PT_INIT { 0, 0 }\n#define PRIMES { 2, 3, 5, 7 }\n#define PT(a, b) { a, b }\n"
+         "struct pt { int x, y; };\nint f(int x)\n{\n    struct pt q = PT_INIT;\n    return q.x;\n}\n"
+         "int g(int x)\n{\n    int n = x;\n    int primes[] = PRIMES, *p = primes, k[2] = { 1, x };\n"
+         "    auto int again[] = PRIMES;\n    struct pt r = PT(1, 2), s = PT_INIT;\n    return primes[0];\n"
+         "}",
+         "#define PT_INIT { 0, 0 }\n#define PRIMES { 2, 3, 5, 7 }\n#define PT(a, b) { a, b }\n"
+         "struct pt { int x, y; };\nint f( x )\nint x;\n{\n"
+         "    struct pt q; static struct pt _V1 = PT_INIT;\n"
+         "    memcpy((char *) &q, (char *) &_V1, sizeof q);\n    return q.x;\n}\nint g( x )\nint x;\n{\n"
+         "    int n = x;\n"
+         "    static int _V2[] = PRIMES; int primes[sizeof _V2 / sizeof _V2[0]], *p, k[2];"
+         " static int _V3[2] = { 1, 0 };\n"
+         "    static int _V4[] = PRIMES; int again[sizeof _V4 / sizeof _V4[0]];\n"
+         "    struct pt r, s; static struct pt _V6 = PT_INIT; static struct pt _V5 = PT(1, 2);\n"
+         "    memcpy((char *) primes, (char *) _V2, sizeof primes);\n    p = primes;\n"
+         "    memcpy((char *) k, (char *) _V3, sizeof k);\n    k[1] = x;\n"
+         "    memcpy((char *) again, (char *) _V4, sizeof again);\n"
+         "    memcpy((char *) &r, (char *) &_V5, sizeof r);\n"
+         "    memcpy((char *) &s, (char *) &_V6, sizeof s);\n    return primes[0];\n}"},
+    }));
+    expect_aggregates_warnings({
+        // Arguments that are not constant; an unsized array whose template
+        // cannot come first, after a member list; a name that is no macro
+        // read is a structure's value, assigned as written.
+        {"#define PT(a, b) { a, b }\n#define PRIMES { 2, 3, 5, 7 }\nstruct pt { int x, y; };\nint f(int x)\n"
+         "{\n    struct pt q = PT(x, 2);\n    return q.x;\n}\nint g(int x)\n{\n"
+         "    struct cell { int p; } list[] = PRIMES;\n    return list[0].p;\n}\nint h(int x)\n{\n"
+         "    struct pt o = ORIGIN;\n    return o.x;\n}",
+         "#define PT(a, b) { a, b }\n#define PRIMES { 2, 3, 5, 7 }\nstruct pt { int x, y; };\nint f( x )\n"
+         "int x;\n{\n    struct pt q = PT(x, 2);\n    return q.x;\n}\nint g( x )\nint x;\n{\n"
+         "    static struct cell { int p; } list[] = PRIMES;\n    return list[0].p;\n}\nint h( x )\nint x;\n{\n"
+         "    struct pt o = ORIGIN;\n    return o.x;\n}",
+         "    struct pt q = PT(x, 2);\n"
+         "main.c:6: WARNING: Initialised aggregate q not converted: the arguments of its macro are not constant\n"
+         "    static struct cell { int p; } list[] = PRIMES;\n"
+         "main.c:11: WARNING: Initialised aggregate list not converted: its size is unknown\n"},
+    });
+}
+
 TEST(StrictAggregates, CopiesBytesWithoutStringH)
 {
-    expect_strict({
+    expect_aggregates({
         {"int f(int x)\n{\n    int seen[4] = { x };\n    struct pt q = { 1 };\n    return seen[0];\n}",
          "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = { 0 };\n"
          "    struct pt q; static struct pt _V2 = { 1 };\n"
@@ -185,7 +432,7 @@ TEST(StrictAggregates, CopiesBytesWithoutStringH)
 
 TEST(StrictAggregates, WhatStaysAsItIs)
 {
-    expect_strict({
+    expect_aggregates({
         // File scope, indented or not (the classic rule still makes the
         // indented one static), and the storage classes other than auto.
         {"int a[2] = { 1, 2 };\n    int b[2] = { 3, 4 };", "int a[2] = { 1, 2 };\n    static int b[2] = { 3, 4 };"},
@@ -209,7 +456,7 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
 {
     const std::string open = "int f(int x)\n{\n";
     const std::string head = "int f( x )\nint x;\n{\n";
-    expect_strict_warnings({
+    expect_aggregates_warnings({
         // Left as the classic rule leaves them: static when it made them so.
         {open + "    int t[2] = { [1] = x };\n    return 0;\n}",
          head + "    static int t[2] = { [1] = x };\n    return 0;\n}",
@@ -220,10 +467,10 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
          "    static struct unknown v = { x, 2 };\n"
          "main.c:3: WARNING: Initialised aggregate v not converted: the members of its type are unknown\n"},
         {"struct span { int lo, hi; };\nstruct rec { struct span s[2]; };\n" + open
-             + "    struct rec r = { 1, 2, x };\n    return 0;\n}",
+             + "    struct rec r = { 1, 2, y };\n    return 0;\n}",
          "struct span { int lo, hi; };\nstruct rec { struct span s[2]; };\n" + head
-             + "    static struct rec r = { 1, 2, x };\n    return 0;\n}",
-         "    static struct rec r = { 1, 2, x };\n"
+             + "    static struct rec r = { 1, 2, y };\n    return 0;\n}",
+         "    static struct rec r = { 1, 2, y };\n"
          "main.c:5: WARNING: Initialised aggregate r not converted: an element may be a whole structure\n"},
         {open + "    mystery ms[] = { 1, 2 };\n    return 0;\n}", head + "    mystery ms[] = { 1, 2 };\n    return 0;\n}",
          "    mystery ms[] = { 1, 2 };\nmain.c:3: WARNING: Initialised aggregate ms not converted: its size is unknown\n"},
@@ -231,10 +478,6 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
          head + "    static struct { int p; } anon = { x };\n    return 0;\n}",
          "    static struct { int p; } anon = { x };\n"
          "main.c:3: WARNING: Initialised aggregate anon not converted: its type has no name\n"},
-        {open + "    int a[2] = {\n#ifdef X\n        x,\n#endif\n        1 };\n    return 0;\n}",
-         head + "    static int a[2] = {\n#ifdef X\n        x,\n#endif\n        1 };\n    return 0;\n}",
-         "    static int a[2] = {\n"
-         "main.c:3: WARNING: Initialised aggregate a not converted: a directive stands among its lines\n"},
         // The struct's members depend on the branch.
         {"struct cfg {\n#ifdef WIDE\n    int wide;\n#endif\n    int b;\n};\n" + open
              + "    struct cfg c = { x };\n    return 0;\n}",
@@ -286,11 +529,6 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
              "    { char *_Vd = (char *) &p, *_Vs = (char *) &_V1; unsigned _Vn = sizeof p;"
              " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    p.n = x;\n    m = p.n;\n    n = m;\n    return n;\n}",
          ""},
-        // So does a moved initializer in a conditional branch.
-        {open + "    int a[2] = { x, 1 };\n#ifdef X\n    int n = a[0];\n#endif\n    return 0;\n}",
-         head + "    static int a[2] = { x, 1 };\n#ifdef X\n    int n = a[0];\n#endif\n    return 0;\n}",
-         "    static int a[2] = { x, 1 };\nmain.c:3: WARNING: Initialised aggregate a not converted: a conditional"
-         " directive stands among the declarations of its block\n"},
     });
 }
 
