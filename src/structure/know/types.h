@@ -178,6 +178,8 @@ public:
     std::size_t end_aggregate(std::size_t aggregate);
     void define_macro(std::string_view name, bool function_like, std::string_view body, bool brace_list = false);
     void undefine_macro(std::string_view name) { macros.erase(name); }
+    // The value of an enumerator, or that it has none known.
+    void set_enumerator(std::string_view name, std::optional<std::int64_t> value);
     // True when typedef `name` was defined again as something else, in a
     // block or another branch of an #if: which meaning a use has is not known.
     bool typedef_redefined(std::string_view name) const { return redefined_typedefs.find(name) != nullptr; }
@@ -206,6 +208,11 @@ public:
     const Declared* global_declared(std::string_view name) const;
     const Global* global(std::string_view name) const { return globals.find(name); }
     const Macro* macro(std::string_view name) const { return macros.find(name); }
+    std::optional<std::int64_t> enumerator(std::string_view name) const
+    {
+        const std::int64_t* v = enumerators.find(name);
+        return v != nullptr ? std::optional<std::int64_t>(*v) : std::nullopt;
+    }
     bool may_be_prototyped(std::string_view name) const
     {
         return prototyped_filter.marked(name) && prototyped_names.find(name) != nullptr;
@@ -261,6 +268,7 @@ private:
     std::vector<Local> locals;
     NameTable<std::uint32_t> latest_local; // 1 + the index of the latest local of each name
     NameTable<Macro> macros;
+    NameTable<std::int64_t> enumerators; // those whose values are known
     NameTable<std::size_t> tags;
     std::vector<std::unique_ptr<Aggregate>> aggregates;
     std::vector<Definition> definitions; // member lists open, innermost last
