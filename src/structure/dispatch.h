@@ -4,6 +4,7 @@
 // the function whose body is being read).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "structure/read/directive_head.h"
 #include "structure/read/reader.h"
 #include "structure/rewrite/aggregates.h"
+#include "structure/rewrite/compound_literals.h"
+#include "structure/rewrite/initializer_lists.h"
 #include "structure/rewrite/rewrites.h"
 
 namespace vorn {
@@ -35,7 +38,8 @@ class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
         : options(options), tables(tables), buffer(buffer), learner(tables), shapes(tables),
-          aggregates(buffer, tables, shapes, learner)
+          aggregates(buffer, tables, shapes, learner), lists(buffer, tables, shapes, learner, literal_names),
+          literals(buffer, tables, shapes, literal_names)
     {
     }
 
@@ -75,18 +79,34 @@ public:
     // True while the uses of float parameters in a body are looked for.
     bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
 
-    // The aggregate rewrite's hand-offs: while it holds a block's
-    // declarations (from the held line hold_line() on), every line is
-    // held, with its tokens; it says which initializer lists the reader
-    // keeps whole; it drops what it holds when the stage writes the lines
-    // out unconverted; it is told that <string.h> was included.
-    bool holds_lines() const { return aggregates.holding(); }
-    std::size_t hold_line() const { return aggregates.hold_line(); }
+    // The hand-offs of the rewrites that hold lines (the aggregate rewrite
+    // a block's declarations, the list rewrite a static list): while one
+    // holds lines (from the held line hold_line() on), every line is held,
+    // with its tokens; the aggregate rewrite says which initializer lists
+    // the reader keeps whole; they drop what they hold when the stage
+    // writes the lines out unconverted; the aggregate rewrite is told that
+    // <string.h> was included.
+    bool holds_lines() const { return aggregates.holding() || lists.holding(); }
+    // True while the held lines need their tokens as they come.
+    bool holds_tokens() const { return aggregates.holding(); }
+    std::size_t hold_line() const
+    {
+        if (aggregates.holding() && lists.holding())
+            return std::min(aggregates.hold_line(), lists.hold_line());
+        return aggregates.holding() ? aggregates.hold_line() : lists.hold_line();
+    }
     bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
     {
         return aggregates.keeps_initializer(first, brace, lead, depth);
     }
-    void abandon_hold() { aggregates.abandon(); }
+    // True when the "}" of the block at `depth` closes blocks opened for
+    // compound literals: its line needs tokens.
+    bool closes_blocks(std::size_t depth) const { return literals.closes_blocks(depth); }
+    void abandon_hold()
+    {
+        aggregates.abandon();
+        lists.abandon();
+    }
     void string_h_included() { aggregates.string_h_included(); }
 
 private:
@@ -122,7 +142,10 @@ private:
     CodeStorage define_code;                 // the same for a #define body
     std::vector<Token> define_tokens;        // the tokens of a #define body
     Shapes shapes;                           // the shapes of types, for the initializers
+    LiteralNames literal_names;              // the compound literals' objects named so far
     AggregateRewrite aggregates;             // initialised automatic aggregates
+    StaticLists lists;                       // the C99 lists of static objects
+    CompoundLiterals literals;               // compound literals in blocks
 };
 
 } // namespace vorn

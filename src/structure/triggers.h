@@ -27,6 +27,7 @@ struct Triggers {
     bool typedef_word = false; // typedef, for the member tables
     bool calls = false;       // a "(" after a name that may have a prototype, or after ")" or "]"
     bool declares = false;    // it may declare a name whose type the tables keep
+    bool braces = false;      // a "{" before its end: a compound literal, or a list kept whole
 
     bool any() const { return list || strings || newer || enumeration || learn || float_use; }
 };
@@ -40,8 +41,8 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
 bool is_declaration_word(std::string_view word, const Tables& tables);
 
 // True when a #define body can need a rewrite: it holds a literal or one of
-// the newer keywords, begins like a declaration, or has a "(" before a type
-// name. Most bodies are numbers, names and calls.
+// the newer keywords, begins like a declaration, has a "(" before a type
+// name, or a designator. Most bodies are numbers, names and calls.
 bool may_need_rewriting(std::string_view body, const Tables& tables);
 
 } // namespace vorn
