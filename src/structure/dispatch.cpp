@@ -13,6 +13,7 @@
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
 #include "structure/read/line_search.h"
+#include "structure/rewrite/initializer_tree.h"
 #include "structure/rewrite/rewrites.h"
 #include "structure/triggers.h"
 
@@ -114,7 +115,10 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     const bool learns = AggregateRewrite::wants_list(piece);
     const bool initializes = aggregates.wants(piece, t.equals);
     const bool loop = loops.wants(piece, t.loop);
-    if (!t.any() && !t.declares && !t.calls && !learns && !initializes && !loop) {
+    const bool lists_follow = lists.follow(piece, t.braces);
+    const bool closes = piece.end == '}' && literals.closes_blocks(piece.depth);
+    if (!t.any() && !t.declares && !t.calls && !learns && !initializes && !loop && !lists_follow && !t.braces
+        && !closes) {
         // No declaration: a statement, a "}", or no piece of a block.
         rewrite_late_declaration(buffer, piece, BlockPiece{}, reader);
         if (piece.end == '{' && piece.opens == BraceKind::Body)
@@ -127,6 +131,11 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         aggregates.list_piece(code, piece);
     if (initializes)
         aggregates.piece(c, piece, NameLookup(tables, &reader, nullptr));
+    // A list opens: its type is read while the tables still tell what the
+    // member list closed last was.
+    const bool opens_list = lists_follow && piece.end == '{' && piece.opens == BraceKind::Initializer;
+    if (opens_list)
+        lists.piece(c, piece, NameLookup(tables, &reader, nullptr));
     const Range content{0, content_end(code, piece)};
     read_from = no_position;
     BlockPiece held{late_declaration(code, piece, t.declares)};
@@ -168,7 +177,15 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
                           piece.scope == Scope::Block && piece.lead == Lead::Fresh);
     if (t.declares || t.calls || t.enumeration)
         types_and_casts(c, piece, reader, t.enumeration, t.declares, t.calls);
-    // Last, as they copy a declaration with the edits made in it before.
+    // Last, so that the texts they write hold the edits of the others: the
+    // C99 lists and literals, then the loops, which copy a declaration with
+    // the edits made in it, and the blocks of late declarations.
+    if (lists_follow || t.braces || closes) {
+        const NameLookup names(tables, &reader, nullptr);
+        if (lists_follow && !opens_list)
+            lists.piece(c, piece, names);
+        literals.piece(c, piece, names);
+    }
     if (loop)
         loops.piece(c, piece, t.loop);
     rewrite_late_declaration(buffer, piece, held, reader);
@@ -334,6 +351,10 @@ void Rewriter::directive(std::size_t first, std::size_t last)
     join_strings(c, all);
     empty_type_name_lists(c, all);
     warn_about_loop_declarations(c);
+    // The C99 lists of a body stand wherever the macro is used, which is
+    // no place the list rewrites see.
+    if (needs_tree(code, all) || !find_compound_literals(code, tables, all).empty())
+        c.warn("Designated initializer or compound literal in a #define not converted");
     // A body that is a declaration or a type: "#define HANDLER int (*)(int)".
     if (starts_declaration(code, tables.typedef_names, 0)) {
         const Declaration d = read_declaration(code, tables.typedef_names, 0, code.size(), Form::Full);

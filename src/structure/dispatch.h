@@ -4,6 +4,7 @@
 // the function whose body is being read).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "structure/read/directive_head.h"
 #include "structure/read/reader.h"
 #include "structure/rewrite/aggregates.h"
+#include "structure/rewrite/compound_literals.h"
+#include "structure/rewrite/initializer_lists.h"
 #include "structure/rewrite/rewrites.h"
 #include "structure/rewrite/varargs.h"
 
@@ -36,7 +39,8 @@ class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer, Enumerations& enumerations)
         : options(options), tables(tables), buffer(buffer), enumerations(enumerations), learner(tables), shapes(tables),
-          aggregates(buffer, tables, shapes, learner), varargs(buffer), loops(buffer, tables, shapes)
+          aggregates(buffer, tables, shapes, learner), varargs(buffer), loops(buffer, tables, shapes),
+          lists(buffer, tables, shapes, learner, literal_names), literals(buffer, tables, shapes, literal_names)
     {
     }
 
@@ -78,20 +82,36 @@ public:
 
     // The hand-offs of the rewrites that hold lines: while the aggregate
     // rewrite holds a block's declarations, a variadic header waits for its
-    // body, or a converted loop waits after an if whose else may follow
-    // (from the held line hold_line() on), every line is held, with its
-    // tokens; each drops what it holds when the stage writes the lines out
-    // unconverted. The aggregate rewrite also says which initializer lists
-    // the reader keeps whole, and is told that <string.h> was included.
-    bool holds_lines() const { return aggregates.holding() || varargs.holding() || loops.holding(); }
+    // body, a converted loop waits after an if whose else may follow, or
+    // the list rewrite holds a static list (from the held line hold_line()
+    // on), every line is held, with its tokens but for a static list's,
+    // which it reads again once the list ends; each drops what it holds
+    // when the stage writes the lines out unconverted. The aggregate
+    // rewrite also says which initializer lists the reader keeps whole, and
+    // is told that <string.h> was included.
+    bool holds_lines() const { return aggregates.holding() || varargs.holding() || loops.holding() || lists.holding(); }
+    // True while the held lines need their tokens as they come.
+    bool holds_tokens() const { return aggregates.holding() || varargs.holding() || loops.holding(); }
     std::size_t hold_line() const
     {
-        return varargs.holding() ? varargs.hold_line() : aggregates.holding() ? aggregates.hold_line() : loops.hold_line();
+        std::size_t line = no_position;
+        if (aggregates.holding())
+            line = std::min(line, aggregates.hold_line());
+        if (varargs.holding())
+            line = std::min(line, varargs.hold_line());
+        if (loops.holding())
+            line = std::min(line, loops.hold_line());
+        if (lists.holding())
+            line = std::min(line, lists.hold_line());
+        return line;
     }
     bool keeps_initializer(std::size_t first, std::size_t brace, Lead lead, std::size_t depth)
     {
         return aggregates.keeps_initializer(first, brace, lead, depth);
     }
+    // True when the "}" of the block at `depth` closes blocks opened for
+    // compound literals: its line needs tokens.
+    bool closes_blocks(std::size_t depth) const { return literals.closes_blocks(depth); }
     void abandon_hold()
     {
         if (varargs.holding())
@@ -99,6 +119,7 @@ public:
         aggregates.abandon();
         varargs.abandon();
         loops.abandon();
+        lists.abandon();
     }
     void string_h_included() { aggregates.string_h_included(); }
     // True while the loop rewrite follows the statements of a for it
@@ -140,9 +161,12 @@ private:
     CodeStorage define_code;                 // the same for a #define body
     std::vector<Token> define_tokens;        // the tokens of a #define body
     Shapes shapes;                           // the shapes of types, for the initializers
+    LiteralNames literal_names;              // the compound literals' objects named so far
     AggregateRewrite aggregates;             // initialised automatic aggregates
     VarargsRewrite varargs;                  // variadic definitions and their va_start calls
     LoopDeclarations loops;                  // for statements that declare
+    StaticLists lists;                       // the C99 lists of static objects
+    CompoundLiterals literals;               // compound literals in blocks
 };
 
 } // namespace vorn

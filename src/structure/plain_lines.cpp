@@ -146,6 +146,12 @@ public:
                 declares_array = false;
                 break;
             case '[':
+            case '.':
+                // A designator, "[2] = x" or ".m = x", is for the list rewrite.
+                if (scope == Scope::Initializer && (last == 0 || last == ',' || last == '{'))
+                    return std::nullopt;
+                if (c == '.')
+                    break;
                 declares_array = declares_array || may_declare;
                 ++brackets;
                 break;

@@ -128,6 +128,7 @@ public:
     {
         return rewriter.keeps_initializer(first, brace, reader.lead_of_piece(), reader.depth());
     }
+    bool names_type(std::string_view word) const override { return rewriter.declares(word); }
 
 private:
     bool holding() const
@@ -259,9 +260,10 @@ std::string& StructureStage::Impl::new_held_line()
 // rewrite (a conditional goes to the reader as text). Their tokens would
 // change nothing, so they are only held or written, and the lexer's state
 // is carried past them. Around a held construct only blank lines are let
-// through: its rewrites need the tokens of all its other lines. So does a
-// line `marked` by a pass: one the aggregate pass made static, which the
-// stage may give back, or one with a (void) cast the keyword pass made (int).
+// through: its rewrites need the tokens of all its other lines (but a
+// static list, which reads its lines again once it ends). So does a line
+// `marked` by a pass: one the aggregate pass made static, which the stage
+// may give back, or one with a (void) cast the keyword pass made (int).
 StructureStage::Impl::LineNeed StructureStage::Impl::need_of_line(std::string_view line, bool marked)
 {
     LineNeed need = classify_line(line, marked);
@@ -278,7 +280,7 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
     const std::size_t first = end_of_indentation(line);
     if (first == line.size())
         return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
-    if (reader.piece_held() || rewriter.holds_lines() || rewriter.follows_statements() || marked)
+    if (reader.piece_held() || rewriter.holds_tokens() || rewriter.follows_statements() || marked)
         return tokens;
     if (lex == LexState::InBlockComment) {
         const std::size_t close = find_pair(line, '*', '/', first);
@@ -297,6 +299,9 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
         return need;
     }
     if (!reader.at_rest() || rewriter.tracking_floats())
+        return tokens;
+    // A "}" that must close the blocks opened for compound literals first.
+    if (rewriter.closes_blocks(reader.depth()) && line.find('}', first) != std::string_view::npos)
         return tokens;
     const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
                           !reader.in_kr_parameters() && reader.innermost_is_body()};

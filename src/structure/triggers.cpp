@@ -158,6 +158,9 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             case '=':
                 t.equals = true;
                 break;
+            case '{':
+                t.braces = t.braces || i < piece.last;
+                break;
             default:
                 break;
             }
@@ -251,6 +254,9 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
         if (k != CharClass::Blank) {
             if ((c == ')' || c == ']') && skip_blanks(body, i + 1) < n && body[skip_blanks(body, i + 1)] == '(')
                 return true; // a call through a pointer: "(*fp)(x)"
+            if ((c == '{' || c == ',') && skip_blanks(body, i + 1) < n
+                && (body[skip_blanks(body, i + 1)] == '.' || body[skip_blanks(body, i + 1)] == '['))
+                return true; // a designator: "{ .x = 1 }"
             after_paren = c == '(';
             first_word = false;
         }

@@ -29,6 +29,7 @@ struct Triggers {
     bool declares = false;    // it may declare a name whose type the tables keep
     bool va_start = false;    // a call of va_start may stand in it
     bool loop = false;        // for: a loop that may declare what it counts with
+    bool braces = false;      // a "{" before its end: a compound literal, or a list kept whole
 
     bool any() const { return list || strings || newer || enumeration || learn || float_use; }
 };
@@ -42,8 +43,9 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
 bool is_declaration_word(std::string_view word, const Tables& tables);
 
 // True when a #define body can need a rewrite: it holds a literal, one of
-// the newer keywords or va_start, begins like a declaration, or has a "("
-// before a type name. Most bodies are numbers, names and calls.
+// the newer keywords or va_start, begins like a declaration, has a "("
+// before a type name, or a designator. Most bodies are numbers, names and
+// calls.
 bool may_need_rewriting(std::string_view body, const Tables& tables);
 
 } // namespace vorn

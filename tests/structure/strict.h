@@ -84,4 +84,32 @@ inline void expect_strict_warnings(const std::vector<WarningCase>& rows, Options
     }
 }
 
+// A second run over a translation changes nothing: what the first run
+// converted is K&R already, and what it left it leaves again.
+inline void expect_second_run_unchanged(const std::string& translation)
+{
+    SCOPED_TRACE("second run");
+    EXPECT_EQ(strict(translation + "\n").output, translation + "\n");
+}
+
+// expect_strict and expect_strict_warnings, and a second run over each
+// translation.
+inline void expect_strict_twice(const std::vector<LineCase>& rows)
+{
+    expect_strict(rows);
+    for (const LineCase& row : rows) {
+        SCOPED_TRACE(row.line);
+        expect_second_run_unchanged(row.expected);
+    }
+}
+
+inline void expect_strict_warnings_twice(const std::vector<WarningCase>& rows)
+{
+    expect_strict_warnings(rows);
+    for (const WarningCase& row : rows) {
+        SCOPED_TRACE(row.text);
+        expect_second_run_unchanged(row.expected);
+    }
+}
+
 } // namespace vorn::test

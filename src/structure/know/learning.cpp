@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "structure/know/constant_names.h"
 #include "structure/read/chars.h"
 #include "structure/read/code_text.h"
 
@@ -120,6 +121,7 @@ void Learner::opened(const Code& code, const Piece& piece, const Declaration& d,
             b.specifiers = std::string(is_union ? "union " : "struct ").append(tag);
     } else if (piece.opens == BraceKind::EnumList) {
         b.specifiers = "int";
+        next_enumerator = 0;
     } else {
         b.specifiers = code_text(code, d.first, d.specifiers_end);
     }
@@ -352,22 +354,35 @@ void Learner::enum_constants(const Code& code, Range range)
         const std::size_t close = code.partner(open);
         if (close == no_position || close >= range.end)
             continue;
-        for (const Range& item : list_items(code, ParameterList{open, close})) {
-            if (code.is_identifier(item.first)) {
-                record_text("int", code, item.first, item.first + 1, scratch);
-                tables.types.add_global(code.text(item.first), scratch.declared(), false);
-            }
-        }
+        next_enumerator = 0;
+        for (const Range& item : list_items(code, ParameterList{open, close}))
+            enumerator(code, item);
         pos = close;
     }
 }
 
 void Learner::enum_element(const Code& code)
 {
-    if (code.size() > 0 && code.is_identifier(0)) {
-        record_text("int", code, 0, 1, scratch);
-        tables.types.add_global(code.text(0), scratch.declared(), false);
+    const bool ended = code.size() > 0 && (code.is_punctuator(code.size() - 1, ',') || code.is_punctuator(code.size() - 1, '}'));
+    enumerator(code, Range{0, ended ? code.size() - 1 : code.size()});
+}
+
+// "NAME" or "NAME = value": an int constant, with the value the list gives it.
+void Learner::enumerator(const Code& code, Range item)
+{
+    if (item.empty() || !code.is_identifier(item.first))
+        return;
+    const std::string_view name = code.text(item.first);
+    record_text("int", code, item.first, item.first + 1, scratch);
+    tables.types.add_global(name, scratch.declared(), false);
+    std::optional<std::int64_t> value = next_enumerator;
+    if (item.end > item.first + 1) {
+        const TableConstants constants(tables);
+        value = code.is_punctuator(item.first + 1, '=') ? integer_constant(code, item.first + 2, item.end, &constants)
+                                                         : std::nullopt;
     }
+    tables.types.set_enumerator(name, value);
+    next_enumerator = value ? std::optional<std::int64_t>(*value + 1) : std::nullopt;
 }
 
 } // namespace vorn

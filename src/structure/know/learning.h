@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +44,9 @@ public:
     // A function body has opened: the parameters of its header come into
     // scope.
     void body_opened(const DeclarationReader& reader);
-    // The members of the enumeration lists in `range` become int constants,
-    // and so does the member an element of a list left as it is begins with.
+    // The members of the enumeration lists in `range` become int constants
+    // with the values the lists give them, and so does the member an
+    // element of a list left as it is begins with.
     void enum_constants(const Code& code, Range range);
     void enum_element(const Code& code);
     // The struct or union whose member list closed last, while the
@@ -52,6 +54,8 @@ public:
     std::size_t closed_aggregate() const { return closed_valid ? closed.aggregate : no_position; }
 
 private:
+    void enumerator(const Code& code, Range item);
+
     // A "{" that a declaration opened, and what goes on after its "}".
     struct OpenBrace {
         std::size_t depth = 0;
@@ -80,6 +84,7 @@ private:
     bool closed_valid = false;
     std::vector<Parameter> parameters;  // of the header whose body comes next
     Record scratch;                     // the record being made, its room kept from one to the next
+    std::optional<std::int64_t> next_enumerator; // the value of the next member of the enum list being read, when known
     std::string specifiers;             // the specifiers' text of the declaration being read
     bool header_pending = false;        // a definition's body is about to open
 };

@@ -55,6 +55,8 @@ Extent extent_of(std::string_view text)
     if (v && *v >= 0) {
         e.count = static_cast<std::size_t>(*v);
         e.known = true;
+    } else {
+        e.text = text;
     }
     return e;
 }

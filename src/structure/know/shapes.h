@@ -28,6 +28,7 @@ struct Extent {
     std::size_t count = 0;
     bool known = false; // count holds the number of elements
     bool empty = false; // "[]"
+    std::string text;   // the extent as written, when its count is not known: "N + 1"
 };
 
 // The type of an object, as far as initialising it goes.

@@ -319,6 +319,14 @@ void TypeTables::define_macro(std::string_view name, bool function_like, std::st
     m.meaning.reset();
 }
 
+void TypeTables::set_enumerator(std::string_view name, std::optional<std::int64_t> value)
+{
+    if (value)
+        enumerators.at(name, text) = *value;
+    else
+        enumerators.erase(name);
+}
+
 void TypeTables::note_prototyped(std::string_view name)
 {
     if (may_be_prototyped(name))

@@ -205,6 +205,8 @@ public:
             m->meaning.reset();
         }
     }
+    // The value of an enumerator, or that it has none known.
+    void set_enumerator(std::string_view name, std::optional<std::int64_t> value);
     // True when typedef `name` was defined again as something else, in a
     // block or another branch of an #if: which meaning a use has is not known.
     bool typedef_redefined(std::string_view name) const { return redefined_typedefs.find(name) != nullptr; }
@@ -236,6 +238,11 @@ public:
     {
         const Macro* m = macros.find(name);
         return m != nullptr && m->defined ? m : nullptr;
+    }
+    std::optional<std::int64_t> enumerator(std::string_view name) const
+    {
+        const std::int64_t* v = enumerators.find(name);
+        return v != nullptr ? std::optional<std::int64_t>(*v) : std::nullopt;
     }
     bool may_be_prototyped(std::string_view name) const
     {
@@ -319,6 +326,7 @@ private:
     std::vector<Local> locals;
     NameTable<std::uint32_t> latest_local; // 1 + the index of the latest local of each name
     NameTable<Macro> macros;
+    NameTable<std::int64_t> enumerators; // those whose values are known
     NameTable<std::size_t> tags;
     std::vector<std::unique_ptr<Aggregate>> aggregates;
     std::vector<Definition> definitions; // member lists open, innermost last

@@ -3,6 +3,9 @@
 // operations on them cannot overflow.
 #include "structure/read/constants.h"
 
+#include <array>
+#include <utility>
+
 namespace vorn {
 
 namespace {
@@ -14,7 +17,10 @@ constexpr std::size_t max_expression_depth = 64;
 // anything else (a macro, sizeof, a character constant).
 class ConstantReader {
 public:
-    ConstantReader(const Code& code, std::size_t pos, std::size_t end) : code(code), pos(pos), end(end) {}
+    ConstantReader(const Code& code, std::size_t pos, std::size_t end, const ConstantNames* names)
+        : code(code), pos(pos), end(end), names(names)
+    {
+    }
 
     std::optional<std::int64_t> whole()
     {
@@ -69,6 +75,12 @@ private:
             ++pos;
             return v;
         }
+        if (names != nullptr && code.kind(pos) == TokenKind::Identifier) {
+            const std::optional<std::int64_t> v = names->value(code.text(pos++));
+            return v && *v >= -(std::int64_t{1} << 31) && *v <= (std::int64_t{1} << 31) ? v : std::nullopt;
+        }
+        if (names != nullptr && code.kind(pos) == TokenKind::CharConstant)
+            return character_value(code.text(pos++));
         if (code.kind(pos) != TokenKind::Number)
             return std::nullopt;
         return number(code.text(pos++));
@@ -117,13 +129,73 @@ private:
     const Code& code;
     std::size_t pos;
     std::size_t end;
+    const ConstantNames* names;
 };
+
+// The escapes of one letter and what they stand for.
+constexpr std::array<std::pair<char, char>, 11> simple_escapes = {{
+    {'n', '\n'}, {'t', '\t'}, {'r', '\r'}, {'a', '\a'}, {'b', '\b'}, {'f', '\f'},
+    {'v', '\v'}, {'\\', '\\'}, {'\'', '\''}, {'"', '"'}, {'?', '?'},
+}};
+
+int digit_in(char c, int base)
+{
+    int d = 99;
+    if (c >= '0' && c <= '9')
+        d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+    return d < base ? d : -1;
+}
+
+// The value of the escape after a backslash: "n" is 10, "101" is 65.
+std::optional<std::int64_t> escape_value(std::string_view escape)
+{
+    if (escape.size() == 1) {
+        for (const auto& [letter, value] : simple_escapes) {
+            if (letter == escape[0])
+                return static_cast<unsigned char>(value);
+        }
+    }
+    int base = 8;
+    if (escape[0] == 'x') {
+        base = 16;
+        escape.remove_prefix(1);
+    }
+    if (escape.empty() || escape.size() > 3)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : escape) {
+        const int d = digit_in(c, base);
+        if (d < 0)
+            return std::nullopt;
+        value = value * base + d;
+    }
+    // Above 127 the value depends on whether char is signed.
+    return value < 128 ? std::optional<std::int64_t>(value) : std::nullopt;
+}
 
 } // namespace
 
-std::optional<std::int64_t> integer_constant(const Code& code, std::size_t from, std::size_t end)
+std::optional<std::int64_t> character_value(std::string_view constant)
 {
-    return ConstantReader(code, from, end).whole();
+    if (constant.size() < 3 || constant.front() != '\'' || constant.back() != '\'')
+        return std::nullopt;
+    const std::string_view body = constant.substr(1, constant.size() - 2);
+    if (body[0] == '\\')
+        return body.size() >= 2 ? escape_value(body.substr(1)) : std::nullopt;
+    const unsigned char c = static_cast<unsigned char>(body[0]);
+    if (body.size() != 1 || c < 32 || c > 126)
+        return std::nullopt;
+    return c;
+}
+
+std::optional<std::int64_t> integer_constant(const Code& code, std::size_t from, std::size_t end,
+                                             const ConstantNames* names)
+{
+    return ConstantReader(code, from, end, names).whole();
 }
 
 } // namespace vorn

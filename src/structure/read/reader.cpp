@@ -2,8 +2,9 @@
 // an initializer brace list or an enum list left as it is, a comma ends one
 // too, so that a long table is read element by element and memory stays
 // bounded by one element. A buffered enum member list does not end its
-// piece, nor does an initializer the sink asks to keep whole (that of an
-// automatic aggregate, which a rewrite turns into statements). What a "{"
+// piece, nor does a compound literal's list, "(struct pt){ 1, 2 }", nor
+// does an initializer the sink asks to keep whole (that of an automatic
+// aggregate, which a rewrite turns into statements). What a "{"
 // opens is told by what stands before it: "=", a struct or union tag,
 // extern "C", or anything else (a body).
 #include "structure/read/reader.h"
@@ -186,8 +187,8 @@ void DeclarationReader::punctuator(const Buffer& buffer, std::size_t index, Piec
     if (nest > 0)
         return;
     if (c == '{') {
-        if (enum_nest > 0) {
-            ++enum_nest;
+        if (enum_nest > 0 || opens_compound_literal(buffer, index, sink)) {
+            ++enum_nest; // its commas and braces stay in the piece
             return;
         }
         const BraceKind kind = kind_of_brace(buffer, index);
@@ -262,36 +263,70 @@ void DeclarationReader::close_brace()
     }
 }
 
+std::size_t DeclarationReader::code_before(const Buffer& buffer, std::size_t i) const
+{
+    while (i > floor) {
+        --i;
+        const TokenKind k = buffer.tokens[i].kind;
+        if (k != TokenKind::Comment && k != TokenKind::Directive)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t DeclarationReader::group_open(const Buffer& buffer, std::size_t close) const
+{
+    std::size_t k = close;
+    for (std::size_t depth = 0;;) {
+        if (is_punctuator(buffer, k, ')'))
+            ++depth;
+        else if (is_punctuator(buffer, k, '(') && --depth == 0)
+            return k;
+        k = code_before(buffer, k);
+        if (k == std::string_view::npos)
+            return k;
+    }
+}
+
+// "(type){": the "{" follows the ")" of a group that begins with a type's
+// name and stands where no call or declarator's list can, after no name
+// but return or sizeof and after no ")" or "]".
+bool DeclarationReader::opens_compound_literal(const Buffer& buffer, std::size_t brace, const PieceSink& sink) const
+{
+    const auto before = [&](std::size_t i) { return code_before(buffer, i); };
+    std::size_t close = before(brace);
+    if (close == std::string_view::npos || !is_punctuator(buffer, close, ')'))
+        return false;
+    const std::size_t open = group_open(buffer, close);
+    if (open == std::string_view::npos)
+        return false;
+    std::size_t first = open + 1;
+    while (first < close && buffer.tokens[first].kind == TokenKind::Comment)
+        ++first;
+    if (first >= close || buffer.tokens[first].kind != TokenKind::Identifier || !sink.names_type(buffer.text(first)))
+        return false;
+    const std::size_t lead = before(open);
+    if (lead == std::string_view::npos)
+        return true;
+    const Token& t = buffer.tokens[lead];
+    if (t.kind == TokenKind::Identifier)
+        return t.keyword == keyword("return") || t.keyword == keyword("sizeof");
+    return !is_punctuator(buffer, lead, ')') && !is_punctuator(buffer, lead, ']');
+}
+
 BraceKind DeclarationReader::kind_of_brace(const Buffer& buffer, std::size_t brace) const
 {
     if (!braces.empty() && braces.back().kind == BraceKind::Initializer)
         return BraceKind::Initializer;
     if (next_lead == Lead::KrParameters)
         return BraceKind::Body;
-    // The code token before `i`, or npos.
-    auto before = [&](std::size_t i) {
-        while (i > floor) {
-            --i;
-            const TokenKind k = buffer.tokens[i].kind;
-            if (k != TokenKind::Comment && k != TokenKind::Directive)
-                return i;
-        }
-        return std::string_view::npos;
-    };
+    const auto before = [&](std::size_t i) { return code_before(buffer, i); };
     // Steps back over attribute groups, "__attribute__((packed))".
     auto skip_attributes = [&](std::size_t i) {
         while (i != std::string_view::npos && is_punctuator(buffer, i, ')')) {
-            std::size_t depth = 0;
-            std::size_t k = i;
-            for (;;) {
-                if (is_punctuator(buffer, k, ')'))
-                    ++depth;
-                else if (is_punctuator(buffer, k, '(') && --depth == 0)
-                    break;
-                k = before(k);
-                if (k == std::string_view::npos)
-                    return k;
-            }
+            const std::size_t k = group_open(buffer, i);
+            if (k == std::string_view::npos)
+                return k;
             const std::size_t word = before(k);
             if (word == std::string_view::npos || !is_attribute_word(buffer.text(word)))
                 return i;

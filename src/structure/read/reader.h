@@ -73,6 +73,13 @@ public:
         (void) brace;
         return false;
     }
+    // True when `word` names a type, so that "(word ...){" opens a
+    // compound literal.
+    virtual bool names_type(std::string_view word) const
+    {
+        (void) word;
+        return false;
+    }
 
 protected:
     ~PieceSink() = default;
@@ -191,6 +198,11 @@ private:
     void end_piece(std::size_t index, char end, BraceKind opens, PieceSink& sink);
     void close_brace();
     BraceKind kind_of_brace(const Buffer& buffer, std::size_t brace) const;
+    bool opens_compound_literal(const Buffer& buffer, std::size_t brace, const PieceSink& sink) const;
+    // The code token of the open piece before token `i`, or npos.
+    std::size_t code_before(const Buffer& buffer, std::size_t i) const;
+    // The "(" that the ")" at token `close` closes, or npos.
+    std::size_t group_open(const Buffer& buffer, std::size_t close) const;
 
     bool buffer_enums;
     bool open = false;          // a piece has begun

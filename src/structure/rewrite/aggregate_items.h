@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
 #include "structure/rewrite/aggregate_conditions.h"
+#include "structure/rewrite/initializer_tree.h"
 
 namespace vorn {
 
@@ -60,11 +62,15 @@ struct Item {
     std::size_t before_equals = 0;  // the token before its "="
     std::size_t init_first = 0;     // its initializer, as tokens
     std::size_t init_last = 0;
+    std::size_t cast_first = no_position; // the "(type)" of a compound literal whose list is the initializer
+    std::size_t cast_last = no_position;
     std::size_t value_first = 0;    // a scalar's value: the initializer without its braces
     std::size_t value_last = 0;
     std::size_t open_bracket = no_position; // an empty "[]" to fill with `count`
     std::size_t close_bracket = no_position;
     std::size_t count = 0;
+    std::shared_ptr<const InitNode> tree; // a designated initializer read as a tree, its values as tokens
+    std::string value_text;         // a scalar's value when it is none of its tokens: "0" for "{}"
     bool verbatim = false;          // the template takes the initializer as written: a macro, directives among it
     bool template_first = false;    // the template is declared first, the object after it, sized from it
     std::vector<HeldZero> zeroes;   // elements the template holds as zero
@@ -117,8 +123,6 @@ InitializerWalk walk_initializer(const Code& code, const Tables& tables, Shapes&
 // of its braces, are all constant and none is designated: a static
 // template can hold them as they stand.
 bool is_constant_list(const Code& code, const Tables& tables, Range r);
-// initializer_walk.cpp: whether code `r` is a brace list whole: "{ 1, 2 }".
-bool is_braced(const Code& code, Range r);
 
 // The templates of a run, named _V1, _V2, ... in the order written.
 struct Templates {
@@ -132,7 +136,7 @@ struct Templates {
 // set the values go to `at`, which stands in the branches `at_condition`,
 // each under its declaration's condition. They are indented as held line
 // `indent_line` when that is no no_position, else as the line of `at`.
-void write_block(Buffer& buffer, const std::vector<Held>& declarations, std::size_t first_held,
+void write_block(Buffer& buffer, Shapes& shapes, const std::vector<Held>& declarations, std::size_t first_held,
                  std::size_t first_item, Place at, const Condition& at_condition, std::size_t indent_line,
                  Templates& templates);
 

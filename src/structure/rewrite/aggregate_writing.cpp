@@ -17,176 +17,11 @@
 
 #include "structure/read/chars.h"
 #include "structure/read/line_search.h"
+#include "structure/rewrite/held_edits.h"
 
 namespace vorn {
 
 namespace {
-
-// A token and a text to write in place of the tokens [first, last].
-struct Swap {
-    std::size_t first = 0;
-    std::size_t last = 0;
-    std::string text;
-};
-
-// Applies `edits`, sorted, to columns [begin, end) of `text`; an edit inside
-// one already made is dropped, as the stage drops it.
-std::string apply_edits(std::string_view text, std::size_t begin, std::size_t end, std::vector<HeldEdit>& edits)
-{
-    std::stable_sort(edits.begin(), edits.end(), comes_before);
-    std::string result;
-    std::size_t copied = begin;
-    for (const HeldEdit& e : edits) {
-        if (e.begin < copied || e.end > end)
-            continue;
-        result.append(text.substr(copied, e.begin - copied));
-        result += e.text;
-        copied = e.end;
-    }
-    result.append(text.substr(copied, end - copied));
-    return result;
-}
-
-// The edits of one block's conversion. It reads the stage's edits as the
-// other rewrites left them, sorted once, so that each text it renders costs
-// only the edits within it; what it writes is gathered and handed to the
-// stage at the end, when the stage's edits inside what it replaced go.
-class BlockEdits {
-public:
-    explicit BlockEdits(Buffer& b) : b(b) { std::stable_sort(b.edits.begin(), b.edits.end(), comes_before); }
-
-    // The text of the held tokens [first, last], with the stage's edits
-    // among them applied and `swaps`, in token order, in place of what they
-    // cover; its lines joined by one blank. An insertion where the first
-    // token begins stands before the tokens, not among them: the "{" of a
-    // block opened for a declaration after statements is no part of the
-    // declaration's type.
-    std::string render(std::size_t first, std::size_t last, const std::vector<Swap>& swaps) const;
-    // Replaces what stands from column `from` of token `first`'s line to the
-    // end of token `last` by `text`, keeping the comments among it.
-    void replace(std::size_t first, std::size_t from, std::size_t last, const std::string& text);
-    void add(std::size_t line, std::size_t begin, std::size_t end, std::string text)
-    {
-        written.push_back(HeldEdit{line, begin, end, std::move(text)});
-    }
-    // Drops the stage's edits inside what was replaced, whose result the
-    // texts rendered hold already, and hands over the new ones.
-    void commit();
-
-private:
-    Buffer& b;
-    std::vector<HeldEdit> written;
-    std::vector<HeldEdit> replaced; // the spans replaced, their text unused
-};
-
-std::string BlockEdits::render(std::size_t first, std::size_t last, const std::vector<Swap>& swaps) const
-{
-    const Token& a = b.tokens[first];
-    const Token& z = b.tokens[last];
-    std::string out;
-    std::vector<HeldEdit> local;
-    std::size_t next_swap = 0;
-    for (std::size_t line = a.line; line <= z.line; ++line) {
-        const std::string& text = b.lines[line];
-        const std::size_t begin = line == a.line ? a.begin : end_of_indentation(text);
-        const std::size_t end = line == z.line ? z.end : end_of_text(text);
-        while (next_swap < swaps.size() && b.tokens[swaps[next_swap].last].line < line)
-            ++next_swap;
-        if (begin >= end)
-            continue;
-        local.clear();
-        // The swaps first, so that one wins over an edit of the same span.
-        for (std::size_t i = next_swap; i < swaps.size() && b.tokens[swaps[i].first].line <= line; ++i) {
-            const Token& from = b.tokens[swaps[i].first];
-            const Token& to = b.tokens[swaps[i].last];
-            const std::size_t sb = std::max(begin, line == from.line ? from.begin : 0);
-            const std::size_t se = std::min(end, line == to.line ? to.end : text.size());
-            if (sb <= se)
-                local.push_back(HeldEdit{line, sb, se, line == from.line ? swaps[i].text : std::string()});
-        }
-        // From the line's first edit: one that begins in the indentation
-        // before `begin` may reach into what is rendered, as the string
-        // joining's emptying of a whole line does.
-        const HeldEdit key{line, 0, 0, {}};
-        auto e = std::lower_bound(b.edits.begin(), b.edits.end(), key, [](const HeldEdit& x, const HeldEdit& y) {
-            return x.line != y.line ? x.line < y.line : x.begin < y.begin;
-        });
-        for (; e != b.edits.end() && e->line == line && e->begin < end; ++e) {
-            // An insertion right before the first token (the "{" of a block
-            // opened for late declarations) is no part of the declaration.
-            const bool before_first = line == a.line && e->end == a.begin;
-            if (e->end > end || (e->begin < begin && e->end <= begin) || before_first)
-                continue;
-            HeldEdit clipped = *e;
-            clipped.begin = std::max(clipped.begin, begin);
-            local.push_back(std::move(clipped));
-        }
-        const std::string piece = apply_edits(text, begin, end, local);
-        if (!out.empty() && !piece.empty())
-            out += ' ';
-        out += piece;
-    }
-    return out;
-}
-
-void BlockEdits::replace(std::size_t first, std::size_t from, std::size_t last, const std::string& text)
-{
-    const std::size_t first_line = b.tokens[first].line;
-    const std::size_t last_line = b.tokens[last].line;
-    std::size_t token = first;
-    for (std::size_t line = first_line; line <= last_line; ++line) {
-        const std::size_t begin = line == first_line ? from : end_of_indentation(b.lines[line]);
-        const std::size_t end = line == last_line ? b.tokens[last].end : b.lines[line].size();
-        std::string kept = line == first_line ? text : std::string();
-        for (; token <= last && b.tokens[token].line <= line; ++token) {
-            const Token& t = b.tokens[token];
-            if (t.line == line && t.kind == TokenKind::Comment && t.begin >= begin && t.end <= end) {
-                if (!kept.empty())
-                    kept += ' ';
-                kept += b.text(t);
-            }
-        }
-        replaced.push_back(HeldEdit{line, begin, end, {}});
-        // A line left with nothing keeps no indentation either.
-        const std::size_t from_column = line != first_line && kept.empty() && end == b.lines[line].size() ? 0 : begin;
-        if (begin < end || !kept.empty())
-            add(line, from_column, std::max(begin, end), std::move(kept));
-    }
-}
-
-void BlockEdits::commit()
-{
-    std::sort(replaced.begin(), replaced.end(), comes_before);
-    // Whether edit `e` lies inside a replaced span: the last one that begins
-    // at or before it is the only one that can hold it, spans not overlapping.
-    const auto inside = [&](const HeldEdit& e) {
-        if (e.begin == e.end)
-            return false;
-        auto span = std::upper_bound(replaced.begin(), replaced.end(), e, [](const HeldEdit& x, const HeldEdit& y) {
-            return x.line != y.line ? x.line < y.line : x.begin < y.begin;
-        });
-        if (span == replaced.begin())
-            return false;
-        --span;
-        return span->line == e.line && span->begin <= e.begin && e.end <= span->end;
-    };
-    std::erase_if(b.edits, inside);
-    for (HeldEdit& e : written)
-        b.edits.push_back(std::move(e));
-    written.clear();
-    replaced.clear();
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view between)
-{
-    std::string out;
-    for (const std::string& p : parts) {
-        if (!out.empty())
-            out += between;
-        out += p;
-    }
-    return out;
-}
 
 std::string zero_text(const HeldZero& z)
 {
@@ -207,7 +42,10 @@ std::string copy_statement(const Item& item, const std::string& from, bool has_m
 // before its first statement, gathered in order.
 class BlockWriter {
 public:
-    BlockWriter(Buffer& buffer, Templates& templates) : buffer(buffer), templates(templates), edits(buffer) {}
+    BlockWriter(Buffer& buffer, Shapes& shapes, Templates& templates)
+        : buffer(buffer), shapes(shapes), templates(templates), edits(buffer)
+    {
+    }
 
     void convert(const Held& h, std::size_t from_item);
     void insert_statements(Place at, const Condition& at_condition, std::size_t indent_line);
@@ -222,8 +60,9 @@ private:
     }
 
     Buffer& buffer;
+    Shapes& shapes;
     Templates& templates;
-    BlockEdits edits;
+    HeldEdits edits;
     std::vector<ConditionedStatement> statements;
 };
 
@@ -266,8 +105,14 @@ void BlockWriter::convert(const Held& h, std::size_t from_item)
             continue;
         }
         const std::size_t after_declarator = buffer.tokens[item.before_equals].end;
+        // The "(type)" of a literal whose list is the initializer goes; the
+        // replacements of what follows the declarator take it along.
+        if (item.cast_first != no_position && item.last && item.kind != Item::Kind::Scalar)
+            edits.replace(item.cast_first, buffer.tokens[item.cast_first].begin, item.cast_last, "");
         if (item.kind == Item::Kind::Scalar) {
-            add_statement(h, item.name + " = " + edits.render(item.value_first, item.value_last, {}) + ";");
+            const std::string value =
+                item.value_text.empty() ? edits.render(item.value_first, item.value_last, {}) : item.value_text;
+            add_statement(h, item.name + " = " + value + ";");
             edits.replace(item.before_equals, after_declarator, item.init_last, "");
             continue;
         }
@@ -294,7 +139,24 @@ void BlockWriter::convert(const Held& h, std::size_t from_item)
         add_statement(h, copy_statement(item, name, templates.has_memcpy));
         for (const Assignment& a : item.assignments)
             add_statement(h, a.target + " = " + edits.render(a.first, a.last, {}) + ";");
-        if (item.last) {
+        if (item.tree) {
+            // A designated initializer: the template holds it positionally.
+            std::string text;
+            std::vector<TreeAssignment> set;
+            std::string failure;
+            const RenderValue render = [&](Range r) { return edits.render(r.first, r.end - 1, {}); };
+            write_positional(shapes, *item.tree, item.name, render, &set, text, failure);
+            for (const TreeAssignment& a : set)
+                add_statement(h, a.target + " = " + a.value + ";");
+            if (item.last) {
+                edits.replace(item.init_first, buffer.tokens[item.init_first].begin, item.init_last, text);
+                const Token& t = buffer.tokens[item.before_equals];
+                edits.add(t.line, t.end, t.end, "; " + declaration);
+            } else {
+                edits.replace(item.before_equals, after_declarator, item.init_last, "");
+                appended += " " + declaration + " = " + text + ";";
+            }
+        } else if (item.last) {
             // The initializer stays where it is, as the template's.
             for (const HeldZero& z : item.zeroes)
                 edits.replace(z.first, buffer.tokens[z.first].begin, z.last, zero_text(z));
@@ -398,11 +260,11 @@ void BlockWriter::insert_statements(Place at, const Condition& at_condition, std
 
 } // namespace
 
-void write_block(Buffer& buffer, const std::vector<Held>& declarations, std::size_t first_held,
+void write_block(Buffer& buffer, Shapes& shapes, const std::vector<Held>& declarations, std::size_t first_held,
                  std::size_t first_item, Place at, const Condition& at_condition, std::size_t indent_line,
                  Templates& templates)
 {
-    BlockWriter writer(buffer, templates);
+    BlockWriter writer(buffer, shapes, templates);
     for (std::size_t k = first_held; k < declarations.size(); ++k) {
         const Held& h = declarations[k];
         if (!h.untouched && !h.stays)

@@ -23,6 +23,7 @@
 #include "structure/know/declared_types.h"
 #include "structure/read/chars.h"
 #include "structure/read/line_search.h"
+#include "structure/rewrite/compound_literals.h"
 
 namespace vorn {
 
@@ -87,6 +88,25 @@ bool is_brace_macro(const Code& code, const Tables& tables, Range r)
     if (r.end == r.first + 1)
         return !m->function_like;
     return m->function_like && code.is_punctuator(r.first + 1, '(') && code.partner(r.first + 1) == r.end - 1;
+}
+
+// Deletes the held tokens [first, last], which stand on one line.
+void erase_tokens(Buffer& b, std::size_t first, std::size_t last)
+{
+    const Token& a = b.tokens[first];
+    const Token& z = b.tokens[last];
+    if (a.line == z.line)
+        b.edit(a.line, a.begin, z.end, "");
+}
+
+// Makes the code positions of the values of `n` token indices of the
+// buffer, which outlive the piece's code.
+void in_tokens(const Code& code, InitNode& n)
+{
+    if (n.kind == InitNode::Kind::Value || n.kind == InitNode::Kind::Whole || n.kind == InitNode::Kind::String)
+        n.value = Range{code.all_index(n.value.first), code.all_index(n.value.end - 1) + 1};
+    for (InitNode& c : n.children)
+        in_tokens(code, c);
 }
 
 } // namespace
@@ -327,13 +347,22 @@ void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::si
     if (i > 0 && dr.first > 0 && code.is_punctuator(dr.first - 1, ','))
         item.comma = code.all_index(dr.first - 1);
     item.before_equals = code.all_index(dr.initializer.first - 2);
-    item.init_first = code.all_index(dr.initializer.first);
-    item.init_last = code.all_index(dr.initializer.end - 1);
+    const Shape& shape = *declared;
+    // "struct pt q = (struct pt){ 1, x };": the literal's list is the object's.
+    Range init = dr.initializer;
+    const std::vector<CompoundLiteral> literals = find_compound_literals(code, tables, init);
+    if (literals.size() == 1 && literals.front().open == init.first && literals.front().list_end + 1 == init.end
+        && literal_of_type(code, tables, shapes, literals.front(), shape)) {
+        item.cast_first = code.all_index(init.first);
+        item.cast_last = code.all_index(literals.front().close);
+        init.first = literals.front().list;
+    }
+    item.init_first = code.all_index(init.first);
+    item.init_last = code.all_index(init.end - 1);
     item.value_first = item.init_first;
     item.value_last = item.init_last;
-    const Shape& shape = *declared;
-    const bool braced = is_braced(code, dr.initializer);
-    const bool macro = !braced && is_brace_macro(code, tables, dr.initializer);
+    const bool braced = is_braced(code, init);
+    const bool macro = !braced && is_brace_macro(code, tables, init);
     const bool inside = has_directive(buffer, item.init_first, item.init_last);
     // A structure copied from another is assigned.
     const bool aggregate = shape.is_array() || (!shape.is_scalar() && (braced || macro));
@@ -350,11 +379,11 @@ void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::si
         item.template_first = unsized || (inside && !item.last);
         // What the template must take as constant: a macro's arguments,
         // or every element.
-        Range values = dr.initializer;
+        Range values = init;
         if (macro)
-            values = dr.initializer.end > dr.initializer.first + 1
-                         ? Range{dr.initializer.first + 2, dr.initializer.end - 1}
-                         : Range{dr.initializer.first, dr.initializer.first};
+            values = init.end > init.first + 1
+                         ? Range{init.first + 2, init.end - 1}
+                         : Range{init.first, init.first};
         if (!is_constant_list(code, tables, values)) {
             item.kind = Item::Kind::Failed;
             item.reason = macro ? "the arguments of its macro are not constant" : "a directive stands among its lines";
@@ -367,8 +396,24 @@ void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::si
         }
     } else if (inside) {
         item.kind = Item::Kind::Fixed;
+    } else if (aggregate && needs_tree(code, init)) {
+        InitTree tree = read_initializer_tree(code, tables, shapes, names, shape, init);
+        item.is_array = shape.is_array();
+        item.kind = Item::Kind::Aggregate;
+        if (!tree.ok) {
+            item.kind = Item::Kind::Failed;
+            item.reason = tree.failure;
+        } else {
+            if (unsized) {
+                item.open_bracket = code.all_index(dr.steps.front().open);
+                item.close_bracket = code.all_index(dr.steps.front().close);
+                item.count = tree_count(code, tree.root);
+            }
+            in_tokens(code, tree.root);
+            item.tree = std::make_shared<const InitNode>(std::move(tree.root));
+        }
     } else if (aggregate) {
-        const InitializerWalk walk = walk_initializer(code, tables, shapes, names, shape, item.name, dr.initializer);
+        const InitializerWalk walk = walk_initializer(code, tables, shapes, names, shape, item.name, init);
         item.is_array = shape.is_array();
         item.kind = Item::Kind::Aggregate;
         if (!walk.ok) {
@@ -389,12 +434,13 @@ void AggregateRewrite::read_item(const Code& code, const Declaration& d, std::si
         for (const auto& [target, r] : walk.assignments)
             item.assignments.push_back(Assignment{target, code.all_index(r.first), code.all_index(r.end - 1)});
     } else if (braced) {
-        // A scalar in braces, "int n = { 5 };", takes the value inside.
-        if (dr.initializer.end - dr.initializer.first < 3) {
-            item.kind = Item::Kind::Fixed;
+        // A scalar in braces, "int n = { 5 };", takes the value inside;
+        // "{}" is zero.
+        if (init.end - init.first < 3) {
+            item.value_text = "0";
         } else {
-            item.value_first = code.all_index(dr.initializer.first + 1);
-            item.value_last = code.all_index(dr.initializer.end - 2);
+            item.value_first = code.all_index(init.first + 1);
+            item.value_last = code.all_index(init.end - 2);
         }
     }
     if (item.kind == Item::Kind::Aggregate && held.type_name.empty() && after_list) {
@@ -411,6 +457,8 @@ void AggregateRewrite::leave(const Held& held)
 {
     bool failed = false;
     for (const Item& item : held.items) {
+        if (item.cast_first != no_position)
+            erase_tokens(buffer, item.cast_first, item.cast_last); // the literal's list stays as a list
         if (item.kind != Item::Kind::Failed)
             continue;
         failed = true;
@@ -559,7 +607,7 @@ void AggregateRewrite::write_held()
     Hold done = std::move(hold);
     hold = Hold{};
     const bool own_indent = done.block_end || done.place.token == no_position;
-    write_block(buffer, done.declarations, done.first_held, done.first_item, done.place, done.place_condition,
+    write_block(buffer, shapes, done.declarations, done.first_held, done.first_item, done.place, done.place_condition,
                 own_indent ? done.line : no_position, templates);
     // Left after the edits are handed over, which reads them sorted.
     for (const Held& h : done.declarations) {

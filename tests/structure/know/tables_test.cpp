@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "structure/fed_stage.h"
+#include "structure/know/constant_names.h"
 #include "structure/know/declared_types.h"
 #include "structure/know/shapes.h"
 
@@ -146,6 +150,33 @@ TEST(TypeTables, DeclaredTextHasSingleBlanks)
         const Global* g = tables.types.global(name);
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(g->declared.text, text);
+    }
+}
+
+// The values enumerators and macros give in constant expressions, the
+// designated indexes of initializers: the ones an enumeration list gives, the
+// next one counted on from the last known, macros read through, and none for
+// what cannot be read.
+TEST(TypeTables, ValuesOfNamesInConstants)
+{
+    const FedStage fed({"enum op {", "    OP_ADD,", "    OP_SUB = 5,", "    OP_MUL,", "    OP_ODD = f(),", "    OP_NEXT", "};",
+                        "#define SLOTS (OP_MUL + 1)", "#define SELF SELF", "#define CALL(x) x"});
+    const TableConstants constants(fed.tables());
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> rows = {
+        {"OP_ADD", 0}, {"OP_SUB", 5}, {"OP_MUL", 6}, {"OP_ODD", std::nullopt}, {"OP_NEXT", std::nullopt},
+        {"SLOTS", 7},  {"SELF", std::nullopt}, {"CALL", std::nullopt}, {"unknown", std::nullopt},
+    };
+    for (const auto& [name, value] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(constants.value(name), value);
+    }
+    const std::vector<std::pair<std::string, std::optional<std::int64_t>>> characters = {
+        {"'a'", 97}, {"'\\n'", 10}, {"'\\0'", 0}, {"'\\101'", 65}, {"'\\x41'", 65},
+        {"'\\''", 39}, {"'\\377'", std::nullopt}, {"'ab'", std::nullopt},
+    };
+    for (const auto& [text, value] : characters) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(character_value(text), value);
     }
 }
 

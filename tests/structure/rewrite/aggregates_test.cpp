@@ -8,34 +8,10 @@
 namespace vorn {
 namespace {
 
+using test::expect_strict_twice;
+using test::expect_strict_warnings_twice;
 using test::LineCase;
 using test::WarningCase;
-
-// A second run over a translation changes nothing: what the first run
-// converted is K&R already, and what it left it leaves again.
-void expect_second_run_unchanged(const std::string& translation)
-{
-    SCOPED_TRACE("second run");
-    EXPECT_EQ(test::strict(translation + "\n").output, translation + "\n");
-}
-
-void expect_aggregates(const std::vector<LineCase>& rows)
-{
-    test::expect_strict(rows);
-    for (const LineCase& row : rows) {
-        SCOPED_TRACE(row.line);
-        expect_second_run_unchanged(row.expected);
-    }
-}
-
-void expect_aggregates_warnings(const std::vector<WarningCase>& rows)
-{
-    test::expect_strict_warnings(rows);
-    for (const WarningCase& row : rows) {
-        SCOPED_TRACE(row.text);
-        expect_second_run_unchanged(row.expected);
-    }
-}
 
 // The rows below include <string.h>, so that the copies read as memcpy.
 std::vector<LineCase> with_string_h(std::vector<LineCase> rows)
@@ -49,7 +25,7 @@ std::vector<LineCase> with_string_h(std::vector<LineCase> rows)
 
 TEST(StrictAggregates, ArraysStayAutomatic)
 {
-    expect_aggregates(with_string_h({
+    expect_strict_twice(with_string_h({
         // Sized, unsized, nested braces, partly initialised, braces left out.
         {"int f(int x)\n{\n    int seen[4] = {0};\n    return seen[x];\n}",
          "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = {0};\n    memcpy((char *) seen, (char *) _V1, sizeof seen);\n"
@@ -85,7 +61,7 @@ TEST(StrictAggregates, ArraysStayAutomatic)
 
 TEST(StrictAggregates, StructuresAndUnions)
 {
-    expect_aggregates(with_string_h({
+    expect_strict_twice(with_string_h({
         // Members set from parameters; a structure copied from another is
         // assigned once the declarations end.
         {"struct pt { int x, y; };\nint f(int a)\n{\n    struct pt q = { a, 1 };\n    struct pt r = q;\n"
@@ -151,7 +127,7 @@ TEST(StrictAggregates, StructuresAndUnions)
 
 TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
 {
-    expect_aggregates(with_string_h({
+    expect_strict_twice(with_string_h({
         // f(), then g(), then the read of a[1]; what comes before the first
         // aggregate stays in its declaration.
         {"int h()\n{\n    int n = f();\n    int a[2] = { n, g() };\n    int m = a[1];\n    char *s = \"x\";\n"
@@ -183,7 +159,7 @@ TEST(StrictAggregates, InitialisersRunInTheOrderWritten)
 
 TEST(StrictAggregates, WhereTheStatementsGo)
 {
-    expect_aggregates(with_string_h({
+    expect_strict_twice(with_string_h({
         // After comments and blank lines, before the first statement; on its
         // line when it shares one; before the "}" of a block without one.
         {"int k(int x)\n{\n    int list[] = {\n        x,\n        2,\n    };\n    /* note */\n\n    return list[0];\n}",
@@ -209,7 +185,7 @@ TEST(StrictAggregates, WhereTheStatementsGo)
 
 TEST(StrictAggregates, AmongConditionalDirectives)
 {
-    expect_aggregates(with_string_h({
+    expect_strict_twice(with_string_h({
         // An aggregate in each branch, later initialisers in a branch: each
         // copy and assignment under the branch of its declaration, the
         // branches of one group written as one, before the first statement.
@@ -273,7 +249,7 @@ TEST(StrictAggregates, AmongConditionalDirectives)
 
 TEST(StrictAggregates, LeftAmongConditionalDirectives)
 {
-    expect_aggregates_warnings({
+    expect_strict_warnings_twice({
         // In the other branch, the declaration would follow the statements.
         {"int f(int x)\n{\n    int a[2] = { x, 1 };\n#ifdef B\n    g();\n#else\n    int b = 1;\n#endif\n"
          "    return a[0];\n}",
@@ -337,7 +313,7 @@ TEST(StrictAggregates, WholeStructureElements)
     // An element without braces where a structure stands is that structure
     // whole when the tables give it its type: a variable, a call, "*p".
     // Else it sets the first member, as a scalar does.
-    expect_aggregates(with_string_h({
+    expect_strict_twice(with_string_h({
         {"struct in { int a, b; };\nstruct outer { int n; struct in in; int m; };\n"
          "union u { struct in i; long l; };\nstruct in make(int);\nint f(int x, struct in inner)\n{\n"
          "    struct outer o = { 1, inner, 2 };\n    struct outer calls = { 1, make(x), 2 };\n"
@@ -372,7 +348,7 @@ TEST(StrictAggregates, MacroInitializers)
 {
     // A macro whose body is a brace list is a template's initializer as it
     // stands; an unsized array takes its count from the template.
-    expect_aggregates(with_string_h({
+    expect_strict_twice(with_string_h({
         {"#define PT_INIT { 0, 0 }\n#define PRIMES { 2, 3, 5, 7 }\n#define PT(a, b) { a, b }\n"
          "struct pt { int x, y; };\nint f(int x)\n{\n    struct pt q = PT_INIT;\n    return q.x;\n}\n"
          "int g(int x)\n{\n    int n = x;\n    int primes[] = PRIMES, *p = primes, k[2] = { 1, x };\n"
@@ -393,7 +369,7 @@ TEST(StrictAggregates, MacroInitializers)
          "    memcpy((char *) &r, (char *) &_V5, sizeof r);\n"
          "    memcpy((char *) &s, (char *) &_V6, sizeof s);\n    return primes[0];\n}"},
     }));
-    expect_aggregates_warnings({
+    expect_strict_warnings_twice({
         // Arguments that are not constant; an unsized array whose template
         // cannot come first, after a member list; a name that is no macro
         // read is a structure's value, assigned as written.
@@ -412,9 +388,56 @@ TEST(StrictAggregates, MacroInitializers)
     });
 }
 
+TEST(StrictAggregates, DesignatedAndEmptyInitializers)
+{
+    // The template holds the list positionally, in member and index order:
+    // designators out of order, with gaps, nested, GNU ranges, an unsized
+    // array sized by its largest index, a union's other member assigned,
+    // and "{}" zero.
+    expect_strict_twice(with_string_h({
+        {"struct pt { int x, y; };\nstruct line { struct pt a, b; int w; };\n"
+         "union u { int i; char c[4]; };\nenum { OP_ADD, OP_SUB, OP_MUL = 5 };\nint f(int x)\n{\n"
+         "    struct pt p = { .y = x, .x = 1 };\n    int t[] = { [3] = 7 };\n"
+         "    int k[6] = { [1] = 2, 3, [OP_MUL] = x };\n"
+         "    struct line l = { .b.y = 2, .a = { 1 }, .w = x };\n"
+         "    struct pt ps[] = { [1].x = 2, [0] = { 3, 4 } };\n    int r[5] = { [1 ... 3] = 9 };\n"
+         "    union u v = { .c = \"ab\" };\n    struct pt q = {};\n    int n = {};\n"
+         "    return p.x + t[3] + q.x + n;\n}",
+         "struct pt { int x, y; };\nstruct line { struct pt a, b; int w; };\n"
+         "union u { int i; char c[4]; };\n#define OP_ADD 0\n#define OP_SUB 1\n#define OP_MUL 5\n\n"
+         "int f( x )\nint x;\n{\n    struct pt p; static struct pt _V1 = { 1, 0 };\n"
+         "    int t[4]; static int _V2[4] = { 0, 0, 0, 7 };\n"
+         "    int k[6]; static int _V3[6] = { 0, 2, 3, 0, 0, 0 };\n"
+         "    struct line l; static struct line _V4 = { { 1 }, { 0, 2 }, 0 };\n"
+         "    struct pt ps[2]; static struct pt _V5[2] = { { 3, 4 }, { 2 } };\n"
+         "    int r[5]; static int _V6[5] = { 0, 9, 9, 9 };\n    union u v; static union u _V7 = { 0 };\n"
+         "    struct pt q; static struct pt _V8 = { 0 };\n    int n;\n"
+         "    memcpy((char *) &p, (char *) &_V1, sizeof p);\n    p.y = x;\n"
+         "    memcpy((char *) t, (char *) _V2, sizeof t);\n    memcpy((char *) k, (char *) _V3, sizeof k);\n"
+         "    k[5] = x;\n    memcpy((char *) &l, (char *) &_V4, sizeof l);\n    l.w = x;\n"
+         "    memcpy((char *) ps, (char *) _V5, sizeof ps);\n"
+         "    memcpy((char *) r, (char *) _V6, sizeof r);\n"
+         "    memcpy((char *) &v, (char *) &_V7, sizeof v);\n    v.c[0] = \"ab\"[0];\n"
+         "    v.c[1] = \"ab\"[1];\n    v.c[2] = \"ab\"[2];\n    v.c[3] = 0;\n"
+         "    memcpy((char *) &q, (char *) &_V8, sizeof q);\n    n = 0;\n    return p.x + t[3] + q.x + n;\n"
+         "}"},
+        // A compound literal of the object's own type: its list is the
+        // object's.
+        {"struct pt { int x, y; };\nint f(int x)\n{\n    struct pt p = (struct pt){ .y = x };\n"
+         "    struct pt q = (struct pt){ 1, 2 }, r = (struct pt){ x, x };\n    return p.y + q.x + r.y;\n}",
+         "struct pt { int x, y; };\nint f( x )\nint x;\n{\n"
+         "    struct pt p; static struct pt _V1 = { 0, 0 };\n"
+         "    struct pt q, r; static struct pt _V3 = { 0, 0 }; static struct pt _V2 = { 1, 2 };\n"
+         "    memcpy((char *) &p, (char *) &_V1, sizeof p);\n    p.y = x;\n"
+         "    memcpy((char *) &q, (char *) &_V2, sizeof q);\n"
+         "    memcpy((char *) &r, (char *) &_V3, sizeof r);\n    r.x = x;\n    r.y = x;\n"
+         "    return p.y + q.x + r.y;\n}"},
+    }));
+}
+
 TEST(StrictAggregates, CopiesBytesWithoutStringH)
 {
-    expect_aggregates({
+    expect_strict_twice({
         {"int f(int x)\n{\n    int seen[4] = { x };\n    struct pt q = { 1 };\n    return seen[0];\n}",
          "int f( x )\nint x;\n{\n    int seen[4]; static int _V1[4] = { 0 };\n"
          "    struct pt q; static struct pt _V2 = { 1 };\n"
@@ -432,7 +455,7 @@ TEST(StrictAggregates, CopiesBytesWithoutStringH)
 
 TEST(StrictAggregates, WhatStaysAsItIs)
 {
-    expect_aggregates({
+    expect_strict_twice({
         // File scope, indented or not (the classic rule still makes the
         // indented one static), and the storage classes other than auto.
         {"int a[2] = { 1, 2 };\n    int b[2] = { 3, 4 };", "int a[2] = { 1, 2 };\n    static int b[2] = { 3, 4 };"},
@@ -456,12 +479,20 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
 {
     const std::string open = "int f(int x)\n{\n";
     const std::string head = "int f( x )\nint x;\n{\n";
-    expect_aggregates_warnings({
+    expect_strict_warnings_twice({
         // Left as the classic rule leaves them: static when it made them so.
-        {open + "    int t[2] = { [1] = x };\n    return 0;\n}",
-         head + "    static int t[2] = { [1] = x };\n    return 0;\n}",
-         "    static int t[2] = { [1] = x };\n"
-         "main.c:3: WARNING: Initialised aggregate t not converted: it names members or elements by designators\n"},
+        {"struct pt { int x, y; };\n" + open + "    struct pt p = { .z = 1 };\n    int t[2] = { [2] = 1 };\n"
+             "    int u[2] = { [x] = 1 };\n    return 0;\n}",
+         "struct pt { int x, y; };\n" + head + "    static struct pt p = { .z = 1 };\n"
+             "    static int t[2] = { [2] = 1 };\n    static int u[2] = { [x] = 1 };\n    return 0;\n}",
+         "    static struct pt p = { .z = 1 };\n"
+         "main.c:4: WARNING: Initialised aggregate p not converted: a designator names a member its type does not"
+         " have\n"
+         "    static int t[2] = { [2] = 1 };\n"
+         "main.c:5: WARNING: Initialised aggregate t not converted: it has more elements than its type holds\n"
+         "    static int u[2] = { [x] = 1 };\n"
+         "main.c:6: WARNING: Initialised aggregate u not converted: a designator's index is no constant it can"
+         " read\n"},
         {open + "    struct unknown v = { x, 2 };\n    return 0;\n}",
          head + "    static struct unknown v = { x, 2 };\n    return 0;\n}",
          "    static struct unknown v = { x, 2 };\n"
@@ -509,14 +540,14 @@ TEST(StrictAggregates, WarnsAboutWhatItLeaves)
          "main.c:4: WARNING: Initialised aggregate m not converted: the members of its type are unknown\n"},
         // One declarator left static keeps the whole declaration static;
         // the declarations after it still convert.
-        {open + "    int a[2] = { x, 1 }, b[2] = { [1] = x };\n    int c[1] = { x };\n    return 0;\n}",
-         head + "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n    int c[1]; static int _V1[1] = { 0 };\n"
+        {open + "    int a[2] = { x, 1 }, b[2] = { [x] = 1 };\n    int c[1] = { x };\n    return 0;\n}",
+         head + "    static int a[2] = { x, 1 }, b[2] = { [x] = 1 };\n    int c[1]; static int _V1[1] = { 0 };\n"
              "    { char *_Vd = (char *) c, *_Vs = (char *) _V1; unsigned _Vn = sizeof c;"
              " while (_Vn-- > 0) *_Vd++ = *_Vs++; }\n    c[0] = x;\n    return 0;\n}",
-         "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n"
+         "    static int a[2] = { x, 1 }, b[2] = { [x] = 1 };\n"
          "main.c:3: WARNING: Initialised aggregate a not converted: the initializer of b in its declaration cannot move\n"
-         "    static int a[2] = { x, 1 }, b[2] = { [1] = x };\n"
-         "main.c:3: WARNING: Initialised aggregate b not converted: it names members or elements by designators\n"},
+         "    static int a[2] = { x, 1 }, b[2] = { [x] = 1 };\n"
+         "main.c:3: WARNING: Initialised aggregate b not converted: a designator's index is no constant it can read\n"},
         // Where the statements go, a name declared later in the block hides
         // the outer one the initializer saw; a member of that name does not.
         {"int n = 3;\n" + open + "    int a[2] = { x, n };\n    int b = a[0], n = 1;\n    return n;\n}",
