@@ -26,6 +26,70 @@ std::size_t content_end(const Code& code, const Piece& piece)
     return (piece.end == '}' || piece.end == ',') && code.size() > 0 ? code.size() - 1 : code.size();
 }
 
+// True when the #define with `head` on `line` may define a variadic macro,
+// or defines again a name that is one.
+bool defines_variadic_macro(std::string_view line, const DirectiveHead& head, const Tables& tables)
+{
+    if (head.name_end < line.size() && line[head.name_end] == '(') {
+        const std::size_t close = line.find(')', head.name_end);
+        if (close == std::string_view::npos || line.substr(head.name_end, close - head.name_end).find("...") != std::string_view::npos)
+            return true;
+    }
+    return tables.variadic_macros.find(line.substr(head.name_begin, head.name_end - head.name_begin)) != nullptr;
+}
+
+// Where "<stdbool.h>" ends when the #include with `head` on `line` names
+// it; npos when it names another file.
+std::size_t stdbool_after(std::string_view line, const DirectiveHead& head)
+{
+    constexpr std::string_view name = "<stdbool.h>";
+    const std::size_t open = skip_blanks(line, head.end);
+    return line.substr(open).starts_with(name) ? open + name.size() : std::string_view::npos;
+}
+
+// The text of the directive in tokens first..last, its lines joined where
+// their final backslashes stood.
+std::string spliced_directive(const Buffer& buffer, std::size_t first, std::size_t last)
+{
+    std::string text;
+    for (std::size_t i = first; i <= last; ++i) {
+        const Token& t = buffer.tokens[i];
+        if (t.kind != TokenKind::Directive)
+            continue;
+        const std::string& line = buffer.lines[t.line];
+        text.append(line, 0, t.continues ? line.size() - 1 : line.size());
+    }
+    return text;
+}
+
+// The comments on one line of a directive, its final backslash left out
+// when it `continues`; `in_comment` tells whether a comment runs on into it
+// and, after, into the next line.
+std::string comments_of(std::string_view line, bool continues, bool& in_comment)
+{
+    if (continues)
+        line.remove_suffix(1);
+    std::string kept;
+    std::size_t from = 0;
+    if (in_comment) {
+        const std::size_t close = find_pair(line, '*', '/', 0);
+        from = close == std::string_view::npos ? line.size() : close + 2;
+        kept.assign(line.substr(0, from));
+        if (close == std::string_view::npos)
+            return kept;
+    }
+    std::vector<Token> tokens;
+    in_comment = tokenize_code(line.substr(from), 0, from, tokens) == LexState::InBlockComment;
+    for (const Token& t : tokens) {
+        if (t.kind != TokenKind::Comment)
+            continue;
+        if (!kept.empty())
+            kept += ' ';
+        kept.append(line.substr(t.begin, t.end - t.begin));
+    }
+    return kept;
+}
+
 bool has_type_word(const Code& code, const Tables& tables, const ParameterList& list)
 {
     for (std::size_t pos = list.open + 1; pos < list.close; ++pos) {
@@ -60,8 +124,12 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
     }
     if (head.kind == DirectiveHead::Kind::Conditional)
         return DirectiveNeed::Reader;
+    if (head.kind == DirectiveHead::Kind::Include && stdbool_after(line, head) != std::string_view::npos)
+        return DirectiveNeed::Tokens;
     if (head.kind != DirectiveHead::Kind::Define)
         return DirectiveNeed::Nothing;
+    if (defines_variadic_macro(line, head, tables))
+        return DirectiveNeed::Tokens;
     const std::size_t body = define_body_after(line, head);
     return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
                                                                                          : DirectiveNeed::Tokens;
@@ -69,6 +137,10 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
 
 void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
 {
+    if (head.kind == DirectiveHead::Kind::Conditional && !tables.variadic_macros.empty())
+        warn_variadic_tests(line);
+    if (head.kind == DirectiveHead::Kind::Include && stdbool_after(line, head) != std::string_view::npos)
+        learn_stdbool();
     const bool define = head.kind == DirectiveHead::Kind::Define;
     if (!define && head.kind != DirectiveHead::Kind::Undef)
         return;
@@ -79,6 +151,7 @@ void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
     const std::string_view name = line.substr(start, stop - start);
     if (!define) {
         tables.types.undefine_macro(name);
+        tables.variadic_macros.undefine(name);
         return;
     }
     const bool function_like = stop < line.size() && line[stop] == '(';
@@ -117,6 +190,12 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         aggregates.piece(c, piece);
     const Range content{0, content_end(code, piece)};
     read_from = no_position;
+    const bool anonymous = piece.scope == Scope::Members && piece.lead == Lead::Declarators && piece.end == ';'
+                           && code.size() == 1 && learner.closed_anonymous();
+    if (t.c99 || t.booleans || anonymous)
+        c99_forms(c, piece, reader, t, anonymous);
+    if (code.is(0, "_Static_assert"))
+        return; // a declaration of nothing, and no call
     if (t.any()) {
         if (t.newer)
             rewrite_newer_keywords(c, content);
@@ -153,6 +232,54 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         reader.set_lead(Lead::KrParameters);
         kr_header = false;
     }
+}
+
+// The C99 forms and the values stored into bools, for a piece: they need to
+// know where it stands, the function around it, and the declaration it is.
+void Rewriter::c99_forms(const Construct& c, const Piece& piece, const DeclarationReader& reader, const Triggers& t,
+                         bool anonymous)
+{
+    const Code& code = c.code;
+    const Range content{0, content_end(code, piece)};
+    const NameLookup names(tables, &reader, nullptr);
+    const Declaration* d = nullptr;
+    if (piece.lead == Lead::Fresh && t.declares) {
+        if (piece.scope == Scope::Block) {
+            d = block_declaration(code, piece, true);
+        } else if (piece.scope == Scope::File) {
+            const Declaration& file = read(code, 0, content.end, Form::Full);
+            d = file.ending == Ending::Unexpected ? nullptr : &file;
+        }
+    }
+    const Learner::Function* f = learner.function(reader);
+    if (t.c99 || anonymous) {
+        const FormsPlace place{piece.scope, false, &names, f != nullptr ? &f->name : nullptr, f != nullptr && f->from_macro,
+                               d, anonymous, &assertions};
+        rewrite_c99_forms(c, content, place);
+        warn_unconverted(c, content, place);
+    }
+    if (!t.booleans)
+        return;
+    convert_bool_casts(c, content);
+    if (piece.scope == Scope::Members)
+        return;
+    if (piece.scope == Scope::Initializer) {
+        if (bool_list.active())
+            bool_list.element(c, names, content, piece.end);
+        return;
+    }
+    store_booleans(c, content, BoolPlace{names, d, f != nullptr && f->returns_bool});
+    if (d != nullptr && piece.end == '{' && piece.opens == BraceKind::Initializer && !d->declarators.empty())
+        begin_bool_list(c, *d, d->declarators.back());
+}
+
+// The initializer list, read element by element, of an object whose type
+// involves bool.
+void Rewriter::begin_bool_list(const Construct& c, const Declaration& d, const Declarator& dr)
+{
+    const Type type = declared_type(c.code, tables, d, dr);
+    if (involves_boolean(tables, type))
+        bool_list.begin(tables, type, dr.name != no_position ? std::string(c.code.text(dr.name)) : std::string());
 }
 
 const Declaration& Rewriter::read(const Code& code, std::size_t from, std::size_t to, Form form)
@@ -264,8 +391,90 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
     return &d;
 }
 
+// <stdbool.h> makes bool a name for _Bool, and true and false 1 and 0.
+void Rewriter::learn_stdbool()
+{
+    Booleans& b = tables.booleans;
+    if (b.stdbool)
+        return;
+    b.stdbool = true;
+    tables.typedef_names.add("bool");
+    Record r;
+    r.text = "_Bool bool";
+    r.split = 6; // where the declarator "bool" begins
+    tables.types.add_typedef("bool", r.declared());
+    tables.types.define_macro("true", false, "1");
+    tables.types.define_macro("false", false, "0");
+}
+
+// "#include <stdbool.h>" gives the three macros it defines, one a line.
+bool Rewriter::stdbool_include(std::size_t first)
+{
+    const std::size_t line = buffer.tokens[first].line;
+    const std::string& text = buffer.lines[line];
+    const std::size_t hash = skip_blanks(text, 0);
+    const DirectiveHead head = directive_head(text, hash);
+    const std::size_t end = head.kind == DirectiveHead::Kind::Include ? stdbool_after(text, head) : std::string_view::npos;
+    if (end == std::string_view::npos)
+        return false;
+    buffer.edit(line, hash, end, "#define bool int\n#define true 1\n#define false 0");
+    return true;
+}
+
+// A conditional that tests whether a variadic macro is defined: the
+// translation defines it no longer, only its uses are expanded. The line
+// is the last held.
+void Rewriter::warn_variadic_tests(std::string_view line)
+{
+    const std::string_view name =
+        find_word(line, [&](std::string_view w) { return tables.variadic_macros.find(w) != nullptr; });
+    if (!name.empty())
+        buffer.warn(buffer.lines.size() - 1,
+                    "Variadic macro " + std::string(name) + " tested by a directive: the translation does not define it");
+}
+
+// A #define of a variadic macro: the tables keep it for its uses, and its
+// lines become a comment that names it. Any other #define of a name that
+// was one makes that one's uses uncertain.
+bool Rewriter::variadic_define(std::size_t first, std::size_t last)
+{
+    const std::string& head_line = buffer.lines[buffer.tokens[first].line];
+    const DirectiveHead head = directive_head(head_line, skip_blanks(head_line, 0));
+    if (head.kind != DirectiveHead::Kind::Define || head.name_end == head.name_begin)
+        return false;
+    const std::string name = head_line.substr(head.name_begin, head.name_end - head.name_begin);
+    const std::string text = spliced_directive(buffer, first, last);
+    std::optional<VariadicMacro> m = read_variadic_define(text);
+    if (!m) {
+        tables.variadic_macros.define_other(name);
+        return false;
+    }
+    const std::size_t line = buffer.tokens[first].line;
+    for (const MacroToken& t : m->body) {
+        if (t.text == "__VA_OPT__") {
+            buffer.warn(line, "Variadic macro " + name + " not converted: its body uses __VA_OPT__");
+            return true;
+        }
+    }
+    // Each line keeps its comments, the first after the one that names the macro.
+    bool in_comment = false;
+    for (std::size_t i = first; i <= last; ++i) {
+        const Token& t = buffer.tokens[i];
+        if (t.kind != TokenKind::Directive)
+            continue;
+        std::string kept = comments_of(buffer.lines[t.line], t.continues, in_comment);
+        if (i == first)
+            kept.insert(0, "/* variadic macro " + m->head + " expanded where used */" + (kept.empty() ? "" : " "));
+        buffer.edit(t.line, 0, buffer.lines[t.line].size(), std::move(kept));
+    }
+    tables.variadic_macros.define(name, std::move(*m));
+    return true;
+}
+
 void Rewriter::directive(std::size_t first, std::size_t last)
 {
+    if (variadic_define(first, last) || stdbool_include(first))
+        return;
     std::vector<Token>& body = define_tokens;
     body.clear();
     if (!define_body(first, last, body) || body.empty())
@@ -273,6 +482,15 @@ void Rewriter::directive(std::size_t first, std::size_t last)
     const Code code(buffer, body, 0, body.size() - 1, define_code);
     const Construct c{code, buffer, tables, options, buffer.tokens[first].line};
     const Range all{0, code.size()};
+    const std::vector<std::string_view> parameters = define_parameters(first);
+    const NameLookup names(tables, nullptr, &parameters);
+    FormsPlace place;
+    place.in_macro_body = true;
+    place.names = &names;
+    place.assertions = &assertions;
+    rewrite_c99_forms(c, all, place);
+    warn_unconverted(c, all, place);
+    convert_bool_casts(c, all);
     rewrite_newer_keywords(c, all);
     join_strings(c, all);
     empty_type_name_lists(c, all);
@@ -282,19 +500,13 @@ void Rewriter::directive(std::size_t first, std::size_t last)
         if ((d.ending == Ending::None || d.ending == Ending::Semicolon) && d.specifiers_end > 0)
             rewrite_declaration(c, d);
     }
-    define_casts(c, first);
+    define_casts(c, parameters);
 }
 
-// The calls of a #define body get their casts as a body's do, its
-// parameters taken as of unknown type; a body that pastes or quotes its
-// parameters ("#x", "a##b") is left as it is.
-void Rewriter::define_casts(const Construct& c, std::size_t first)
+// The parameters of the #define whose first token is `first`, and
+// __VA_ARGS__ after them; none for an object-like macro.
+std::vector<std::string_view> Rewriter::define_parameters(std::size_t first) const
 {
-    const Code& code = c.code;
-    for (std::size_t pos = 0; pos < code.size(); ++pos) {
-        if (code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##"))
-            return;
-    }
     std::vector<std::string_view> parameters;
     const std::string_view head = buffer.lines[buffer.tokens[first].line];
     std::size_t pos = skip_blanks(head, skip_blanks(head, 0) + 1) + 6; // past "define"
@@ -315,6 +527,19 @@ void Rewriter::define_casts(const Construct& c, std::size_t first)
             }
         }
         parameters.push_back("__VA_ARGS__");
+    }
+    return parameters;
+}
+
+// The calls of a #define body get their casts as a body's do, its
+// parameters taken as of unknown type; a body that pastes or quotes its
+// parameters ("#x", "a##b") is left as it is.
+void Rewriter::define_casts(const Construct& c, const std::vector<std::string_view>& parameters)
+{
+    const Code& code = c.code;
+    for (std::size_t pos = 0; pos < code.size(); ++pos) {
+        if (code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##"))
+            return;
     }
     const NameLookup names(tables, nullptr, &parameters);
     cast_call_arguments(c, Range{0, code.size()}, names, &parameters);

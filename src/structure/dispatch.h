@@ -21,6 +21,7 @@
 #include "structure/read/reader.h"
 #include "structure/rewrite/aggregates.h"
 #include "structure/rewrite/rewrites.h"
+#include "structure/triggers.h"
 
 namespace vorn {
 
@@ -35,7 +36,7 @@ class Rewriter {
 public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer)
         : options(options), tables(tables), buffer(buffer), learner(tables), shapes(tables),
-          aggregates(buffer, tables, shapes, learner)
+          aggregates(buffer, tables, shapes, learner), uses(buffer, tables)
     {
     }
 
@@ -54,6 +55,27 @@ public:
     void note_directive(std::string_view line, const DirectiveHead& head);
     // True when `word` is a keyword of a declaration or a typedef name.
     bool declares(std::string_view word) const;
+    // True when a line that names `word` needs its tokens: it is a macro
+    // whose uses are expanded, or it may store into a bool.
+    bool needs_tokens(std::string_view word) const
+    {
+        return tables.variadic_macros.find(word) != nullptr || tables.booleans.may_name(word)
+               || (tables.booleans.stdbool && word == "bool")
+               || (word == "return" && learner.last_function_returns_bool());
+    }
+    // True when `word` names a parameter or local of the function being
+    // read (or of one before it, which costs only a look at its tokens).
+    bool names_local(std::string_view word) const
+    {
+        const Declared* d = tables.types.variable(word, [](std::size_t, std::uint32_t) { return true; });
+        return d != nullptr && d != tables.types.global_declared(word);
+    }
+    // True when `word` is a function of file scope.
+    bool names_function(std::string_view word) const
+    {
+        const Declared* d = tables.types.global_declared(word);
+        return d != nullptr && type_of(tables, *d).is_function();
+    }
     // True when a call of `word` may need casts: some function, variable or
     // member of that name has a prototype.
     bool may_be_prototyped(std::string_view word) const { return tables.types.may_be_prototyped(word); }
@@ -64,6 +86,9 @@ public:
     {
         learner.plain_declaration(line, p, erased, reader);
     }
+    // True while the elements of an initializer list that may store into
+    // bools are read.
+    bool in_bool_list() const { return bool_list.active(); }
     // True while the uses of float parameters in a body are looked for.
     bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
 
@@ -81,6 +106,16 @@ public:
     void abandon_hold() { aggregates.abandon(); }
     void string_h_included() { aggregates.string_h_included(); }
 
+    // The expansion of variadic macros, before the reader reads a line's
+    // tokens (see MacroUses in rewrites.h): the first token to read, or
+    // no_position while a use's arguments are open and the lines are held.
+    std::size_t expand_uses(std::size_t line, std::size_t from, LexState start, LexState& lex)
+    {
+        return uses.line(line, from, start, lex);
+    }
+    bool expanding() const { return uses.holding(); }
+    std::size_t abandon_uses(LexState& lex) { return uses.abandon(lex); }
+
 private:
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
     void parameter_declaration(const Construct& c, std::size_t from);
@@ -96,7 +131,15 @@ private:
     void types_and_casts(const Construct& c, const Piece& piece, const DeclarationReader& reader, bool enumeration,
                          bool declares, bool calls);
     const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares);
-    void define_casts(const Construct& c, std::size_t first);
+    std::vector<std::string_view> define_parameters(std::size_t first) const;
+    void define_casts(const Construct& c, const std::vector<std::string_view>& parameters);
+    void c99_forms(const Construct& c, const Piece& piece, const DeclarationReader& reader, const Triggers& t,
+                   bool anonymous);
+    void begin_bool_list(const Construct& c, const Declaration& d, const Declarator& dr);
+    bool variadic_define(std::size_t first, std::size_t last);
+    void warn_variadic_tests(std::string_view line);
+    void learn_stdbool();
+    bool stdbool_include(std::size_t first);
 
     const Options& options;
     Tables& tables;
@@ -115,6 +158,9 @@ private:
     std::vector<Token> define_tokens;        // the tokens of a #define body
     Shapes shapes;                           // the shapes of types, for the initializers
     AggregateRewrite aggregates;             // initialised automatic aggregates
+    MacroUses uses;                          // the uses of variadic macros, expanded
+    std::size_t assertions = 0;              // the static assertions named _A1, _A2, ... so far
+    BoolInitializer bool_list;               // a list that may set bools, read element by element
 };
 
 } // namespace vorn

@@ -19,7 +19,7 @@ struct Triggers {
     bool list = false;        // a "(" with something in it: a declaration's list, a cast
     bool nested = false;      // a "(" inside another: a type name with a list
     bool strings = false;     // a second literal, or one beside a name
-    bool newer = false;       // inline, __inline, restrict, long, _Bool
+    bool newer = false;       // inline, __inline, restrict, long, _Bool, bool, _Complex, a long long constant
     bool enumeration = false; // enum
     bool learn = false;       // typedef or float: names to learn
     bool float_use = false;   // "&" or sizeof while float parameters are in scope
@@ -27,8 +27,10 @@ struct Triggers {
     bool typedef_word = false; // typedef, for the member tables
     bool calls = false;       // a "(" after a name that may have a prototype, or after ")" or "]"
     bool declares = false;    // it may declare a name whose type the tables keep
+    bool c99 = false;         // __func__, a wide literal, &name, a "[" a C99 form may fill, "({", ...
+    bool booleans = false;    // a cast to bool, or a store where names of bool are declared
 
-    bool any() const { return list || strings || newer || enumeration || learn || float_use; }
+    bool any() const { return list || strings || newer || enumeration || learn || float_use || c99 || booleans; }
 };
 
 // The triggers of `piece`; `tracking_floats` while the uses of float

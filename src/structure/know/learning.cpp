@@ -186,6 +186,7 @@ void Learner::declare(Scope scope, std::size_t depth, const Record& record, std:
 {
     if (prototyped)
         tables.types.note_prototyped(name);
+    note_boolean(scope, depth, record, name, reader);
     if (is_typedef) {
         tables.types.add_typedef(name, record.declared());
         return;
@@ -208,6 +209,26 @@ void Learner::declare(Scope scope, std::size_t depth, const Record& record, std:
     }
 }
 
+// A name whose type involves bool is marked, and so is the tag of the
+// struct or union it is a member of: a line that names none of them stores
+// into no bool. Only declarations that may name bool are read for it.
+void Learner::note_boolean(Scope scope, std::size_t depth, const Record& record, std::string_view name,
+                           const DeclarationReader& reader)
+{
+    Booleans& b = tables.booleans;
+    if (!b.stdbool && !b.declared && record.text.find("_Bool") == std::string::npos && record.aggregate == 0)
+        return;
+    if (!involves_boolean(tables, type_of(tables, record.declared())))
+        return;
+    b.declared = true;
+    b.names.mark(name);
+    if (scope != Scope::Members)
+        return;
+    const std::size_t aggregate = innermost_aggregate(depth, reader);
+    if (const Aggregate* a = aggregate != no_position ? tables.types.aggregate(aggregate) : nullptr; a != nullptr)
+        b.names.mark(a->tag);
+}
+
 // A definition's header: the function is declared, and its parameters wait
 // for its body.
 void Learner::function_header(const Code& code, const Declaration& d, const Declarator& f,
@@ -215,6 +236,16 @@ void Learner::function_header(const Code& code, const Declaration& d, const Decl
 {
     parameters.clear();
     header_pending = true;
+    pending_function.name = std::string(code.text(f.name));
+    pending_function.from_macro = f.macro_name;
+    const Booleans& b = tables.booleans;
+    pending_function.returns_bool = false;
+    if (b.stdbool || b.declared || code_text(code, d.first, d.specifiers_end).find("_Bool") != std::string::npos) {
+        const Type t = declared_type(code, tables, d, f);
+        pending_function.returns_bool = t.is_function() && is_boolean(tables, t.inner());
+        // Its returns are stores into bool.
+        tables.booleans.declared = tables.booleans.declared || pending_function.returns_bool;
+    }
     if (f.own == no_position)
         return;
     // "int TRANS(open)(char *name) {": the second list is the prototype.
@@ -335,8 +366,14 @@ void Learner::body_opened(const DeclarationReader& reader)
     tables.types.end_function();
     const std::size_t depth = reader.depth();
     const std::uint32_t serial = reader.serial_at(depth);
-    for (const Parameter& p : parameters)
+    current_function = pending_function;
+    in_function = true;
+    function_depth = depth;
+    function_serial = serial;
+    for (const Parameter& p : parameters) {
         tables.types.add_local(p.name, p.record.declared(), depth, serial);
+        note_boolean(Scope::Block, depth, p.record, p.name, reader);
+    }
     parameters.clear();
 }
 

@@ -50,6 +50,24 @@ public:
     // The struct or union whose member list closed last, while the
     // declarators after its "}" are read; no_position for none.
     std::size_t closed_aggregate() const { return closed_valid ? closed.aggregate : no_position; }
+    // True when the member list that closed last, whose declarators are
+    // read now, is that of a struct or union without a tag.
+    bool closed_anonymous() const { return closed_valid && closed.anonymous != 0; }
+
+    // The function whose body the reader is in.
+    struct Function {
+        std::string name;
+        bool from_macro = false;   // "int PREFIX(f)(int a) {": a macro makes its name
+        bool returns_bool = false;
+    };
+    // That function, or null outside every body.
+    const Function* function(const DeclarationReader& reader) const
+    {
+        return in_function && reader.is_open(function_depth, function_serial) ? &current_function : nullptr;
+    }
+    // True when the body entered last belongs to a function that returns
+    // bool, whether or not it is still open.
+    bool last_function_returns_bool() const { return in_function && current_function.returns_bool; }
 
 private:
     // A "{" that a declaration opened, and what goes on after its "}".
@@ -73,6 +91,8 @@ private:
     std::size_t innermost_aggregate(std::size_t depth, const DeclarationReader& reader);
     void check_member(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader);
     bool names_a_scalar(const Code& code, const Piece& piece, const Declaration& d) const;
+    void note_boolean(Scope scope, std::size_t depth, const Record& record, std::string_view name,
+                      const DeclarationReader& reader);
 
     Tables& tables;
     std::vector<OpenBrace> open_braces; // innermost last
@@ -82,6 +102,11 @@ private:
     Record scratch;                     // the record being made, its room kept from one to the next
     std::string specifiers;             // the specifiers' text of the declaration being read
     bool header_pending = false;        // a definition's body is about to open
+    Function pending_function;          // the definition whose body is about to open
+    Function current_function;          // the one whose body opened last
+    bool in_function = false;           // a body has opened
+    std::size_t function_depth = 0;     // the braces around that body's, and its number
+    std::uint32_t function_serial = 0;
 };
 
 } // namespace vorn

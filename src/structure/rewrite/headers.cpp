@@ -248,7 +248,9 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
     for (const Parameter& p : params) {
         if (!declarations.empty())
             declarations += '\n';
-        declarations += text_with_empty_lists(c.code, p.range, p.declaration.declarators.front().lists) + ';';
+        declarations += text_with_empty_lists(c.code, p.range, p.declaration.declarators.front().lists,
+                                              c.tables.booleans.stdbool)
+                        + ';';
         for (std::size_t i : p.comments)
             declarations.append(" ").append(c.buffer.text(c.code.all_tokens()[i]));
         if (p.declaration.float_type && p.declaration.declarators.front().plain)
