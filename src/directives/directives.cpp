@@ -148,25 +148,14 @@ void close_level(Context& ctx, const std::string& line, std::ostream& out)
     ctx.file.elif_count = ctx.if_stack[static_cast<std::size_t>(ctx.if_depth)];
 }
 
-// True when the #define on `line` has a parameter list that ends in "...".
-bool defines_variadic_macro(std::string_view line)
-{
-    const std::size_t name = skip_white(line, 7);
-    const std::size_t open = skip_ident(line, name);
-    if (open == name || open >= line.size() || line[open] != '(')
-        return false;
-    const std::size_t close = line.find(')', open);
-    return close != std::string_view::npos && line.substr(open, close - open).find("...") != std::string_view::npos;
-}
-
 // The operators ## and # have no K&R form; the line is left as it is. In
-// strict mode a variadic macro is expanded where it is used, its operators
-// with it.
+// strict mode the structure stage warns instead, once it has expanded the
+// macros whose uses it expands, operators and all.
 void warn_define_operators(Context& ctx, const std::string& line)
 {
     constexpr std::size_t body = 7; // just after "#define"
     const std::size_t hash = line.find('#', body);
-    if (hash == std::string::npos || (ctx.options.strict && defines_variadic_macro(line)))
+    if (hash == std::string::npos || ctx.options.strict)
         return;
     if (line.find("##", hash) != std::string::npos)
         report_warning(ctx, line, "'##' Token paste operator not converted");

@@ -26,16 +26,22 @@ std::size_t content_end(const Code& code, const Piece& piece)
     return (piece.end == '}' || piece.end == ',') && code.size() > 0 ? code.size() - 1 : code.size();
 }
 
+// True when the #define with `head` on `line` may have a list that ends in
+// "...": one that holds it, or one that does not close on the line.
+bool has_variadic_list(std::string_view line, const DirectiveHead& head)
+{
+    if (head.name_end >= line.size() || line[head.name_end] != '(')
+        return false;
+    const std::size_t close = line.find(')', head.name_end);
+    return close == std::string_view::npos || line.substr(head.name_end, close - head.name_end).find("...") != std::string_view::npos;
+}
+
 // True when the #define with `head` on `line` may define a variadic macro,
 // or defines again a name that is one.
 bool defines_variadic_macro(std::string_view line, const DirectiveHead& head, const Tables& tables)
 {
-    if (head.name_end < line.size() && line[head.name_end] == '(') {
-        const std::size_t close = line.find(')', head.name_end);
-        if (close == std::string_view::npos || line.substr(head.name_end, close - head.name_end).find("...") != std::string_view::npos)
-            return true;
-    }
-    return tables.variadic_macros.find(line.substr(head.name_begin, head.name_end - head.name_begin)) != nullptr;
+    return has_variadic_list(line, head)
+           || tables.variadic_macros.find(line.substr(head.name_begin, head.name_end - head.name_begin)) != nullptr;
 }
 
 // Where "<stdbool.h>" ends when the #include with `head` on `line` names
@@ -128,19 +134,28 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
         return DirectiveNeed::Tokens;
     if (head.kind != DirectiveHead::Kind::Define)
         return DirectiveNeed::Nothing;
-    if (defines_variadic_macro(line, head, tables))
+    // A body with # or ## is warned about once what the stage expands is.
+    if (defines_variadic_macro(line, head, tables) || line.find('#', head.end) != std::string_view::npos)
         return DirectiveNeed::Tokens;
     const std::size_t body = define_body_after(line, head);
     return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
                                                                                          : DirectiveNeed::Tokens;
 }
 
-void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
+// What a conditional or an #include tells of the C99 forms: out of line,
+// since the loop of the passes inlines what it calls of the stage.
+[[gnu::noinline]] void Rewriter::note_c99_directive(std::string_view line, const DirectiveHead& head)
 {
     if (head.kind == DirectiveHead::Kind::Conditional && !tables.variadic_macros.empty())
         warn_variadic_tests(line);
     if (head.kind == DirectiveHead::Kind::Include && stdbool_after(line, head) != std::string_view::npos)
         learn_stdbool();
+}
+
+void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
+{
+    if (head.kind == DirectiveHead::Kind::Conditional || head.kind == DirectiveHead::Kind::Include)
+        note_c99_directive(line, head);
     const bool define = head.kind == DirectiveHead::Kind::Define;
     if (!define && head.kind != DirectiveHead::Kind::Undef)
         return;
@@ -172,7 +187,10 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     if (piece.end == '}')
         learner.brace_closed(reader);
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
-    const Triggers t = triggers_of(buffer, tables, piece, tracking);
+    const Learner::Function* f = learner.function(reader);
+    Triggers t = triggers_of(buffer, tables, piece, tracking, f != nullptr && f->returns_bool);
+    if (piece.scope == Scope::Initializer && bool_list.active())
+        t.booleans = true; // an element of a list that may set bools
     if (piece.end == '}' && piece.scope == Scope::Initializer)
         aggregates.initializer_closed();
     const bool learns = AggregateRewrite::wants_list(piece);
@@ -192,9 +210,11 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     read_from = no_position;
     const bool anonymous = piece.scope == Scope::Members && piece.lead == Lead::Declarators && piece.end == ';'
                            && code.size() == 1 && learner.closed_anonymous();
-    if (t.c99 || t.booleans || anonymous)
+    if (t.bool_keyword)
+        tables.booleans.keyword = true;
+    if (t.c99 || t.variable_extent || t.booleans || anonymous)
         c99_forms(c, piece, reader, t, anonymous);
-    if (code.is(0, "_Static_assert"))
+    if (code.size() > 0 && code.token(0).lead == '_' && code.is(0, "_Static_assert"))
         return; // a declaration of nothing, and no call
     if (t.any()) {
         if (t.newer)
@@ -252,10 +272,11 @@ void Rewriter::c99_forms(const Construct& c, const Piece& piece, const Declarati
         }
     }
     const Learner::Function* f = learner.function(reader);
-    if (t.c99 || anonymous) {
+    if (t.c99 || t.variable_extent || anonymous) {
         const FormsPlace place{piece.scope, false, &names, f != nullptr ? &f->name : nullptr, f != nullptr && f->from_macro,
                                d, anonymous, &assertions};
-        rewrite_c99_forms(c, content, place);
+        if (t.c99)
+            rewrite_c99_forms(c, content, place);
         warn_unconverted(c, content, place);
     }
     if (!t.booleans)
@@ -391,6 +412,15 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
     return &d;
 }
 
+std::size_t Rewriter::expand_uses(std::size_t line, std::size_t from, LexState start, LexState& lex)
+{
+    // Most files define no variadic macro: their lines cost this test.
+    if (tables.variadic_macros.empty() && !uses.holding()
+        && (from == buffer.tokens.size() || buffer.tokens[from].kind != TokenKind::Directive))
+        return from;
+    return uses.line(line, from, start, lex);
+}
+
 // <stdbool.h> makes bool a name for _Bool, and true and false 1 and 0.
 void Rewriter::learn_stdbool()
 {
@@ -407,18 +437,29 @@ void Rewriter::learn_stdbool()
     tables.types.define_macro("false", false, "0");
 }
 
+// The operators ## and # of a #define that stays have no K&R form: the
+// line is left as it is, as the directive pass leaves it outside strict
+// mode, and with its warning.
+void Rewriter::warn_define_operators(std::size_t line, const DirectiveHead& head)
+{
+    const std::string& text = buffer.lines[line];
+    const std::size_t hash = text.find('#', head.end);
+    if (hash == std::string::npos)
+        return;
+    if (text.find("##", hash) != std::string::npos)
+        buffer.warn(line, "'##' Token paste operator not converted");
+    else
+        buffer.warn(line, "'#' String literal operator not converted");
+}
+
 // "#include <stdbool.h>" gives the three macros it defines, one a line.
-bool Rewriter::stdbool_include(std::size_t first)
+void Rewriter::stdbool_include(std::size_t first, const DirectiveHead& head)
 {
     const std::size_t line = buffer.tokens[first].line;
     const std::string& text = buffer.lines[line];
-    const std::size_t hash = skip_blanks(text, 0);
-    const DirectiveHead head = directive_head(text, hash);
-    const std::size_t end = head.kind == DirectiveHead::Kind::Include ? stdbool_after(text, head) : std::string_view::npos;
-    if (end == std::string_view::npos)
-        return false;
-    buffer.edit(line, hash, end, "#define bool int\n#define true 1\n#define false 0");
-    return true;
+    const std::size_t end = stdbool_after(text, head);
+    if (end != std::string_view::npos)
+        buffer.edit(line, skip_blanks(text, 0), end, "#define bool int\n#define true 1\n#define false 0");
 }
 
 // A conditional that tests whether a variadic macro is defined: the
@@ -433,30 +474,46 @@ void Rewriter::warn_variadic_tests(std::string_view line)
                     "Variadic macro " + std::string(name) + " tested by a directive: the translation does not define it");
 }
 
-// A #define of a variadic macro: the tables keep it for its uses, and its
-// lines become a comment that names it. Any other #define of a name that
-// was one makes that one's uses uncertain.
-bool Rewriter::variadic_define(std::size_t first, std::size_t last)
+// A #define of a variadic macro, or of one whose uses are expanded: the
+// tables keep it for its uses, and its lines become a comment that names
+// it. Any other #define of a name that was one makes that one's uses
+// uncertain.
+bool Rewriter::variadic_define(std::size_t first, std::size_t last, const DirectiveHead& head)
 {
     const std::string& head_line = buffer.lines[buffer.tokens[first].line];
-    const DirectiveHead head = directive_head(head_line, skip_blanks(head_line, 0));
-    if (head.kind != DirectiveHead::Kind::Define || head.name_end == head.name_begin)
+    if (head.name_end == head.name_begin)
         return false;
-    const std::string name = head_line.substr(head.name_begin, head.name_end - head.name_begin);
-    const std::string text = spliced_directive(buffer, first, last);
-    std::optional<VariadicMacro> m = read_variadic_define(text);
+    const std::string_view name(head_line.data() + head.name_begin, head.name_end - head.name_begin);
+    const std::size_t line = buffer.tokens[first].line;
+    if (uses.expands_define_on(line)) {
+        comment_define(first, last, "/* macro " + read_define(spliced_directive(buffer, first, last))->head
+                                        + " expanded where used */");
+        return true;
+    }
+    // Most #define lines are read no further: their list, if any, holds no "...".
+    const bool may_be_variadic = has_variadic_list(head_line, head);
+    std::optional<VariadicMacro> m;
+    if (may_be_variadic)
+        m = read_variadic_define(spliced_directive(buffer, first, last));
     if (!m) {
         tables.variadic_macros.define_other(name);
         return false;
     }
-    const std::size_t line = buffer.tokens[first].line;
     for (const MacroToken& t : m->body) {
         if (t.text == "__VA_OPT__") {
-            buffer.warn(line, "Variadic macro " + name + " not converted: its body uses __VA_OPT__");
+            buffer.warn(line, "Variadic macro " + std::string(name) + " not converted: its body uses __VA_OPT__");
             return true;
         }
     }
-    // Each line keeps its comments, the first after the one that names the macro.
+    comment_define(first, last, "/* variadic macro " + m->head + " expanded where used */");
+    tables.variadic_macros.define(name, std::move(*m));
+    return true;
+}
+
+// The lines of the #define in tokens first..last become `comment`, each
+// keeping its comments, the first after `comment`.
+void Rewriter::comment_define(std::size_t first, std::size_t last, const std::string& comment)
+{
     bool in_comment = false;
     for (std::size_t i = first; i <= last; ++i) {
         const Token& t = buffer.tokens[i];
@@ -464,17 +521,22 @@ bool Rewriter::variadic_define(std::size_t first, std::size_t last)
             continue;
         std::string kept = comments_of(buffer.lines[t.line], t.continues, in_comment);
         if (i == first)
-            kept.insert(0, "/* variadic macro " + m->head + " expanded where used */" + (kept.empty() ? "" : " "));
+            kept.insert(0, comment + (kept.empty() ? "" : " "));
         buffer.edit(t.line, 0, buffer.lines[t.line].size(), std::move(kept));
     }
-    tables.variadic_macros.define(name, std::move(*m));
-    return true;
 }
 
 void Rewriter::directive(std::size_t first, std::size_t last)
 {
-    if (variadic_define(first, last) || stdbool_include(first))
+    const std::string& head_line = buffer.lines[buffer.tokens[first].line];
+    const DirectiveHead head = directive_head(head_line, skip_blanks(head_line, 0));
+    if (head.kind == DirectiveHead::Kind::Include) {
+        stdbool_include(first, head);
         return;
+    }
+    if (head.kind != DirectiveHead::Kind::Define || variadic_define(first, last, head))
+        return;
+    warn_define_operators(buffer.tokens[first].line, head);
     std::vector<Token>& body = define_tokens;
     body.clear();
     if (!define_body(first, last, body) || body.empty())

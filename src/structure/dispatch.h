@@ -55,13 +55,21 @@ public:
     void note_directive(std::string_view line, const DirectiveHead& head);
     // True when `word` is a keyword of a declaration or a typedef name.
     bool declares(std::string_view word) const;
+    // False when no word can make a line need its tokens (needs_tokens is
+    // false for every word): no macro is expanded where it is used and no
+    // name of bool is declared.
+    bool may_need_tokens_for_names() const
+    {
+        return !tables.variadic_macros.empty() || tables.booleans.declared || tables.booleans.stdbool
+               || learner.last_function_returns_bool();
+    }
     // True when a line that names `word` needs its tokens: it is a macro
     // whose uses are expanded, or it may store into a bool.
     bool needs_tokens(std::string_view word) const
     {
         return tables.variadic_macros.find(word) != nullptr || tables.booleans.may_name(word)
                || (tables.booleans.stdbool && word == "bool")
-               || (word == "return" && learner.last_function_returns_bool());
+               || (learner.last_function_returns_bool() && word == "return");
     }
     // True when `word` names a parameter or local of the function being
     // read (or of one before it, which costs only a look at its tokens).
@@ -109,10 +117,7 @@ public:
     // The expansion of variadic macros, before the reader reads a line's
     // tokens (see MacroUses in rewrites.h): the first token to read, or
     // no_position while a use's arguments are open and the lines are held.
-    std::size_t expand_uses(std::size_t line, std::size_t from, LexState start, LexState& lex)
-    {
-        return uses.line(line, from, start, lex);
-    }
+    std::size_t expand_uses(std::size_t line, std::size_t from, LexState start, LexState& lex);
     bool expanding() const { return uses.holding(); }
     std::size_t abandon_uses(LexState& lex) { return uses.abandon(lex); }
 
@@ -136,10 +141,13 @@ private:
     void c99_forms(const Construct& c, const Piece& piece, const DeclarationReader& reader, const Triggers& t,
                    bool anonymous);
     void begin_bool_list(const Construct& c, const Declaration& d, const Declarator& dr);
-    bool variadic_define(std::size_t first, std::size_t last);
+    bool variadic_define(std::size_t first, std::size_t last, const DirectiveHead& head);
+    void comment_define(std::size_t first, std::size_t last, const std::string& comment);
+    void warn_define_operators(std::size_t line, const DirectiveHead& head);
     void warn_variadic_tests(std::string_view line);
+    void note_c99_directive(std::string_view line, const DirectiveHead& head);
     void learn_stdbool();
-    bool stdbool_include(std::size_t first);
+    void stdbool_include(std::size_t first, const DirectiveHead& head);
 
     const Options& options;
     Tables& tables;

@@ -299,7 +299,8 @@ private:
             return false; // a wide literal
         // A typedef that no rewrite changes is read from the text, as any
         // other declaration: outside bodies every name may begin one.
-        if ((!is_word(w, "typedef") && is_trigger_word(w, text, j, kr_parameters)) || rewriter.needs_tokens(w))
+        if ((!is_word(w, "typedef") && is_trigger_word(w, text, j, kr_parameters))
+            || (view.names && rewriter.needs_tokens(w)))
             return false;
         if (is_word(w, "typedef") || (scope != Scope::Block && scope != Scope::Initializer))
             line.declares = true;

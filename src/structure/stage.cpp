@@ -267,7 +267,7 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
     if (!reader.at_rest() || rewriter.tracking_floats() || rewriter.in_bool_list())
         return tokens;
     const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
-                          !reader.in_kr_parameters() && reader.innermost_is_body()};
+                          !reader.in_kr_parameters() && reader.innermost_is_body(), rewriter.may_need_tokens_for_names()};
     const std::optional<PlainLine> plain = plain_line(line, first, view, rewriter);
     if (!plain)
         return tokens;
@@ -327,8 +327,9 @@ void StructureStage::Impl::finish()
 
 // The reader reads the held tokens from `ready` on, and the directives
 // among them go to the rewriter; nothing while the arguments of a macro's
-// use are still open.
-void StructureStage::Impl::read_expanded(std::size_t ready)
+// use are still open. The one place that reads them, out of line, so that
+// the reader's loop is inlined once.
+[[gnu::noinline]] void StructureStage::Impl::read_expanded(std::size_t ready)
 {
     if (ready == no_position)
         return;

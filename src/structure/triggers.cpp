@@ -119,6 +119,7 @@ void note_word(const Buffer& buffer, const Tables& tables, const Token& token, b
     case keyword("_Bool"):
         t.newer = true;
         t.booleans = true;
+        t.bool_keyword = true;
         break;
     case keyword("enum"):
         t.enumeration = true;
@@ -141,26 +142,28 @@ void note_word(const Buffer& buffer, const Tables& tables, const Token& token, b
 } // namespace
 
 // What a punctuator followed by `next` asks of the C99 forms: "&" before
-// a name (of a function?), "(" before "{" (a statement expression), a "["
-// a member or a parameter fills or whose extent may vary, a backslash.
-bool wants_c99(const Buffer& buffer, char c, const Token* next, Scope scope)
+// a name of a function, "(" before "{" (a statement expression), a "[" a
+// member or a parameter fills, a backslash.
+bool wants_c99(const Buffer& buffer, const Tables& tables, char c, const Token* next, Scope scope)
 {
     if (c == '\\')
         return true;
     if (next == nullptr)
         return false;
     switch (c) {
-    case '&':
-        return next->kind == TokenKind::Identifier;
+    case '&': {
+        if (next->kind != TokenKind::Identifier)
+            return false;
+        const Declared* d = tables.types.global_declared(buffer.text(*next));
+        return d != nullptr && d->text.find('(') != std::string_view::npos; // perhaps a function
+    }
     case '(':
         return is_punctuator(*next, '{');
     case '[':
         if (next->kind == TokenKind::Identifier)
-            return scope == Scope::Block || next->keyword == keyword("static") || word_of(next->keyword) == Word::Qualifier;
-        return is_punctuator(*next, ']') || (is_punctuator(*next, '*') && scope != Scope::Block)
-               || (scope == Scope::Block && is_punctuator(*next, '('));
+            return next->keyword == keyword("static") || word_of(next->keyword) == Word::Qualifier;
+        return (is_punctuator(*next, ']') && scope == Scope::Members) || (is_punctuator(*next, '*') && scope != Scope::Block);
     default:
-        (void) buffer;
         return false;
     }
 }
@@ -168,6 +171,8 @@ bool wants_c99(const Buffer& buffer, char c, const Token* next, Scope scope)
 // The code token after the one at `i` within the piece, or null.
 const Token* next_code(const Buffer& buffer, const Piece& piece, std::size_t i)
 {
+    if (i < piece.last && buffer.tokens[i + 1].kind != TokenKind::Comment && buffer.tokens[i + 1].kind != TokenKind::Directive)
+        return &buffer.tokens[i + 1]; // nearly always
     for (std::size_t j = i + 1; j <= piece.last; ++j) {
         const TokenKind kind = buffer.tokens[j].kind;
         if (kind != TokenKind::Comment && kind != TokenKind::Directive)
@@ -176,10 +181,12 @@ const Token* next_code(const Buffer& buffer, const Piece& piece, std::size_t i)
     return nullptr;
 }
 
-Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats)
+Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats,
+                     bool returns_bool)
 {
     Triggers t;
-    t.booleans = tables.booleans.declared;
+    const bool booleans = tables.booleans.declared;
+    bool variable_extent = false; // a "[" before a name or a "(": perhaps a variable-length array
     std::size_t strings = 0;
     std::size_t depth = 0;
     TokenKind previous = TokenKind::Punctuator;
@@ -213,10 +220,23 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
                 attribute_next = false;
                 break;
             }
-            if (!t.c99 && (c == '&' || c == '(' || c == '[' || c == '\\'))
-                t.c99 = wants_c99(buffer, c, next_code(buffer, piece, i), piece.scope);
             switch (c) {
+            case '[':
+                if (!t.c99) {
+                    const Token* next = next_code(buffer, piece, i);
+                    if (piece.scope == Scope::Block && next != nullptr
+                        && (next->kind == TokenKind::Identifier || is_punctuator(*next, '(')))
+                        variable_extent = true;
+                    else
+                        t.c99 = wants_c99(buffer, tables, c, next, piece.scope);
+                }
+                break;
+            case '\\':
+                t.c99 = true;
+                break;
             case '(':
+                if (!t.c99 && i < piece.last && (tokens[i + 1].lead == '{' || tokens[i + 1].kind == TokenKind::Comment))
+                    t.c99 = wants_c99(buffer, tables, c, next_code(buffer, piece, i), piece.scope);
                 // "()" changes nothing; a "(" with something in it may.
                 if (i < piece.last && !is_punctuator(tokens[i + 1], ')'))
                     t.list = true;
@@ -230,6 +250,8 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             case '&':
                 if (tracking_floats)
                     t.float_use = true;
+                if (!t.c99)
+                    t.c99 = wants_c99(buffer, tables, c, next_code(buffer, piece, i), piece.scope);
                 break;
             case '=':
                 t.equals = true;
@@ -243,6 +265,10 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             if (previous == TokenKind::String)
                 t.strings = true;
             note_word(buffer, tables, token, tracking_floats, t);
+            // A store into a bool names one, or returns from a bool function.
+            if (booleans && !t.booleans)
+                t.booleans = tables.booleans.names.marked(buffer.text(token))
+                             || (returns_bool && token.keyword == keyword("return"));
             break;
         case TokenKind::String:
         case TokenKind::CharConstant:
@@ -277,6 +303,7 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             second = &tokens[i];
     }
     t.declares = may_declare(buffer, tables, piece, first, second);
+    t.variable_extent = variable_extent && t.declares;
     return t;
 }
 

@@ -28,14 +28,21 @@ struct Triggers {
     bool calls = false;       // a "(" after a name that may have a prototype, or after ")" or "]"
     bool declares = false;    // it may declare a name whose type the tables keep
     bool c99 = false;         // __func__, a wide literal, &name, a "[" a C99 form may fill, "({", ...
-    bool booleans = false;    // a cast to bool, or a store where names of bool are declared
+    bool variable_extent = false; // a declaration in a body with a "[" before a name or a "("
+    bool bool_keyword = false;    // _Bool
+    bool booleans = false;    // a bool word, a name of a bool, or a return from a bool function
 
-    bool any() const { return list || strings || newer || enumeration || learn || float_use || c99 || booleans; }
+    bool any() const
+    {
+        return list || strings || newer || enumeration || learn || float_use || c99 || variable_extent || booleans;
+    }
 };
 
 // The triggers of `piece`; `tracking_floats` while the uses of float
-// parameters are looked for.
-Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats);
+// parameters are looked for, `returns_bool` in the body of a function that
+// returns bool.
+Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats,
+                     bool returns_bool);
 
 // True when a word can begin what a rewrite looks at: a keyword of a
 // declaration or a typedef name.

@@ -364,6 +364,10 @@ Type declared_on(const Code& code, const Tables& tables, Type base, const Declar
 
 bool is_boolean(const Tables& tables, const Type& type)
 {
+    if (!type.steps.empty() || (type.base != Base::Typedef && type.base != Base::OtherArithmetic))
+        return false; // nearly every type, told without following a typedef
+    if (type.base == Base::OtherArithmetic)
+        return type.spelling == "_Bool";
     const Type r = resolved(tables, type);
     return r.steps.empty() && r.base == Base::OtherArithmetic && r.spelling == "_Bool";
 }

@@ -186,7 +186,9 @@ void Learner::declare(Scope scope, std::size_t depth, const Record& record, std:
 {
     if (prototyped)
         tables.types.note_prototyped(name);
-    note_boolean(scope, depth, record, name, reader);
+    const Booleans& b = tables.booleans;
+    if (b.stdbool || b.declared || b.keyword || record.aggregate != 0)
+        note_boolean(scope, depth, record, name, reader);
     if (is_typedef) {
         tables.types.add_typedef(name, record.declared());
         return;
@@ -216,7 +218,7 @@ void Learner::note_boolean(Scope scope, std::size_t depth, const Record& record,
                            const DeclarationReader& reader)
 {
     Booleans& b = tables.booleans;
-    if (!b.stdbool && !b.declared && record.text.find("_Bool") == std::string::npos && record.aggregate == 0)
+    if (!b.stdbool && !b.declared && !b.keyword && record.aggregate == 0)
         return;
     if (!involves_boolean(tables, type_of(tables, record.declared())))
         return;
@@ -236,11 +238,11 @@ void Learner::function_header(const Code& code, const Declaration& d, const Decl
 {
     parameters.clear();
     header_pending = true;
-    pending_function.name = std::string(code.text(f.name));
+    pending_function.name.assign(code.text(f.name));
     pending_function.from_macro = f.macro_name;
     const Booleans& b = tables.booleans;
     pending_function.returns_bool = false;
-    if (b.stdbool || b.declared || code_text(code, d.first, d.specifiers_end).find("_Bool") != std::string::npos) {
+    if (b.stdbool || b.declared || b.keyword) {
         const Type t = declared_type(code, tables, d, f);
         pending_function.returns_bool = t.is_function() && is_boolean(tables, t.inner());
         // Its returns are stores into bool.
@@ -366,13 +368,18 @@ void Learner::body_opened(const DeclarationReader& reader)
     tables.types.end_function();
     const std::size_t depth = reader.depth();
     const std::uint32_t serial = reader.serial_at(depth);
-    current_function = pending_function;
+    current_function.name.swap(pending_function.name);
+    current_function.from_macro = pending_function.from_macro;
+    current_function.returns_bool = pending_function.returns_bool;
     in_function = true;
     function_depth = depth;
     function_serial = serial;
+    const Booleans& b = tables.booleans;
+    const bool booleans = b.stdbool || b.declared || b.keyword;
     for (const Parameter& p : parameters) {
         tables.types.add_local(p.name, p.record.declared(), depth, serial);
-        note_boolean(Scope::Block, depth, p.record, p.name, reader);
+        if (booleans)
+            note_boolean(Scope::Block, depth, p.record, p.name, reader);
     }
     parameters.clear();
 }

@@ -19,6 +19,7 @@ namespace vorn {
 struct Booleans {
     bool declared = false; // some name's type involves bool: its stores may need !!
     bool stdbool = false;  // <stdbool.h> was included: bool, true and false are its macros
+    bool keyword = false;  // _Bool has stood in a piece: declarations may name it
     NameFilter names;      // objects, members, functions, typedef names and tags whose types involve bool
 
     // True when `name` may be one of those names.

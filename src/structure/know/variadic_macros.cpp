@@ -30,6 +30,14 @@ bool same_body(const VariadicMacro& a, const VariadicMacro& b)
 
 std::optional<VariadicMacro> read_variadic_define(std::string_view directive)
 {
+    std::optional<VariadicMacro> m = read_define(directive);
+    if (m && !m->variadic)
+        return std::nullopt;
+    return m;
+}
+
+std::optional<VariadicMacro> read_define(std::string_view directive)
+{
     std::vector<Token> all;
     tokenize_code(directive, 0, 0, all);
     std::vector<Token> tokens;
@@ -43,16 +51,23 @@ std::optional<VariadicMacro> read_variadic_define(std::string_view directive)
         end = t.end;
     }
     const auto text = [&](std::size_t i) { return directive.substr(tokens[i].begin, tokens[i].end - tokens[i].begin); };
-    if (tokens.size() < 5 || !is_punctuator(directive, tokens[0], "#") || text(1) != "define"
-        || tokens[2].kind != TokenKind::Identifier || !is_punctuator(directive, tokens[3], "(")
-        || tokens[3].begin != tokens[2].end)
+    if (tokens.size() < 3 || !is_punctuator(directive, tokens[0], "#") || text(1) != "define"
+        || tokens[2].kind != TokenKind::Identifier)
         return std::nullopt;
     VariadicMacro m;
     std::size_t pos = 4;
     bool variadic = false;
-    for (;; ++pos) {
+    if (tokens.size() == 3 || !is_punctuator(directive, tokens[3], "(") || tokens[3].begin != tokens[2].end) {
+        m.object_like = true;
+        m.variadic = false;
+        m.head = text(2);
+        pos = 2; // the body follows the name
+    }
+    for (; !m.object_like; ++pos) {
         if (pos >= tokens.size())
             return std::nullopt;
+        if (is_punctuator(directive, tokens[pos], ")") && pos == 4)
+            break; // "()"
         if (is_punctuator(directive, tokens[pos], "...")) {
             variadic = true;
             ++pos;
@@ -67,21 +82,38 @@ std::optional<VariadicMacro> read_variadic_define(std::string_view directive)
             break;
         }
         m.parameters.emplace_back(text(pos));
+        if (pos + 1 < tokens.size() && is_punctuator(directive, tokens[pos + 1], ")")) {
+            ++pos;
+            break;
+        }
         if (pos + 1 >= tokens.size() || !is_punctuator(directive, tokens[pos + 1], ","))
-            return std::nullopt; // ")" before any "...": no variadic macro
+            return std::nullopt;
         ++pos;
     }
-    if (!variadic || pos >= tokens.size() || !is_punctuator(directive, tokens[pos], ")"))
-        return std::nullopt;
-    m.head = std::string(text(2)) + "(";
-    for (const std::string& p : m.parameters)
-        m.head.append(p).append(", ");
-    m.head += m.rest == "__VA_ARGS__" ? "...)" : m.rest + "...)";
+    if (!m.object_like) {
+        if (pos >= tokens.size() || !is_punctuator(directive, tokens[pos], ")"))
+            return std::nullopt;
+        m.variadic = variadic;
+        if (!variadic)
+            m.rest.clear();
+        m.head = std::string(text(2)) + "(";
+        for (std::size_t i = 0; i < m.parameters.size(); ++i)
+            m.head.append(i > 0 ? ", " : "").append(m.parameters[i]);
+        if (variadic)
+            m.head += std::string(m.parameters.empty() ? "" : ", ") + (m.rest == "__VA_ARGS__" ? "..." : m.rest + "...");
+        m.head += ")";
+    }
     for (std::size_t i = pos + 1; i < tokens.size(); ++i)
         m.body.push_back(MacroToken{std::string(text(i)), tokens[i].kind, spaced[i], false});
     if (!m.body.empty())
         m.body.front().space_before = false;
     return m;
+}
+
+const VariadicMacro* VariadicMacros::lookup(std::string_view name) const
+{
+    const auto it = macros.find(name);
+    return it == macros.end() ? nullptr : &it->second;
 }
 
 void VariadicMacros::define(std::string_view name, VariadicMacro macro)

@@ -4,9 +4,10 @@
 //     #define LOG(fmt, ...) fprintf(stderr, fmt, __VA_ARGS__)
 //         LOG: the parameter fmt, the variable arguments as __VA_ARGS__,
 //              and the body fprintf ( stderr , fmt , __VA_ARGS__ )
-// One entry a name: a macro defined again replaces its entry and #undef
-// removes it, so what is kept is bounded by the distinct macros. The type
-// tables' short macro bodies are another matter (know/types.h).
+// So are the macros whose bodies use one in a way only a use can expand
+// (#define SHOW(x) LOG(#x), with LOG quoting its arguments). One entry a
+// name: #undef removes it, so what is kept is bounded by the distinct
+// macros. The type tables' short macro bodies are another matter.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,8 @@ struct MacroToken {
 
 struct VariadicMacro {
     std::vector<std::string> parameters;   // the named ones, in order
+    bool variadic = true;                  // "..." ends its parameters
+    bool object_like = false;              // no parameter list at all
     std::string rest = "__VA_ARGS__";      // the name the body gives the variable arguments ("args" for "args...")
     std::vector<MacroToken> body;
     bool redefined = false;                // defined again otherwise: which definition a use means is not known
@@ -41,6 +44,8 @@ struct VariadicMacro {
 // ("#define LOG(fmt, ...) fprintf(stderr, fmt, __VA_ARGS__)"), or nothing
 // for any other directive.
 std::optional<VariadicMacro> read_variadic_define(std::string_view directive);
+// The macro any #define defines, variadic or not.
+std::optional<VariadicMacro> read_define(std::string_view directive);
 
 class VariadicMacros {
 public:
@@ -51,16 +56,16 @@ public:
     // marked redefined.
     void define_other(std::string_view name);
     void undefine(std::string_view name);
+    // The filter answers most names at once.
     const VariadicMacro* find(std::string_view name) const
     {
-        if (macros.empty() || !filter.marked(name))
-            return nullptr;
-        const auto it = macros.find(name);
-        return it == macros.end() ? nullptr : &it->second;
+        return macros.empty() || !filter.marked(name) ? nullptr : lookup(name);
     }
     bool empty() const { return macros.empty(); }
 
 private:
+    const VariadicMacro* lookup(std::string_view name) const;
+
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

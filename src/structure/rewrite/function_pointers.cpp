@@ -118,7 +118,8 @@ std::string text_with_empty_lists(const Code& code, Range range, const std::vect
                 text += ' '; // a comment stood there
         }
         const std::string_view word = code.text(pos);
-        text += word == "_Bool" || (bool_is_int && word == "bool") ? "int" : word;
+        const bool boolean = code.keyword(pos) == keyword("_Bool") || (bool_is_int && word == "bool");
+        text += boolean ? "int" : word;
         previous = pos;
     }
     return text;

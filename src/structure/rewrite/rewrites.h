@@ -163,7 +163,7 @@ void convert_bool_casts(const Construct& c, Range range);
 // whose arguments run on holds its lines until they close.
 class MacroUses {
 public:
-    MacroUses(Buffer& buffer, const Tables& tables);
+    MacroUses(Buffer& buffer, Tables& tables);
 
     // The tokens of held line `line`, from `from` on, were just cut; the
     // lexer stood at `start` at its beginning and stands at `lex` now.
@@ -176,6 +176,11 @@ public:
     // The held lines are to be written: the use still open is left, with a
     // warning, and the first token for the reader is returned.
     std::size_t abandon(LexState& lex);
+    // True when the #define on held line `line` was made one whose uses are
+    // expanded, since its body needs what only a use can give: the
+    // function around it, or the arguments that a variadic macro in it
+    // quotes or pastes (see know/variadic_macros.h).
+    bool expands_define_on(std::size_t line) const { return promoted == line; }
 
 private:
     enum class State : unsigned char { Outside, AfterName, InArguments };
@@ -204,9 +209,11 @@ private:
     void add_spans(const Use& use, const std::string& expansion, std::vector<Span>& spans) const;
     void move_erased(std::size_t line, const std::vector<Span>& spans, std::size_t first, std::size_t last);
     void warn_use(std::size_t token, const std::string& reason);
+    bool directive_names_function(std::size_t from) const;
 
     Buffer& buffer;
-    const Tables& tables;
+    Tables& tables;
+    std::size_t promoted = no_position; // the held line of the last #define made one whose uses are expanded
     bool open = false;          // a use's arguments run on past the held lines
     bool found = false;         // the run holds something to expand
     std::size_t run_line = 0;   // the first held line of the run

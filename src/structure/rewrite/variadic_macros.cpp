@@ -152,6 +152,7 @@ public:
 
     std::string failed_name;
     std::string failure;
+    bool depends_on_outer = false; // it failed for the parameters of the macro around it
 
 private:
     // What one parameter of a use receives.
@@ -162,6 +163,11 @@ private:
         bool absent = false; // variable arguments left out altogether
     };
 
+    bool fail_outer(std::string_view name)
+    {
+        depends_on_outer = true;
+        return fail(name, "its expansion depends on the parameters of the macro it is used in");
+    }
     bool fail(std::string_view name, std::string reason)
     {
         if (failure.empty()) {
@@ -200,13 +206,30 @@ bool Expansion::expand(const std::vector<MacroToken>& in, std::vector<std::strin
         const MacroToken& t = in[i];
         const VariadicMacro* m =
             t.kind == TokenKind::Identifier && !t.painted ? macros.find(t.text) : nullptr;
-        if (m == nullptr || i + 1 >= in.size() || !is_punctuator(in[i + 1], "(")) {
+        if (m == nullptr || (!m->object_like && (i + 1 >= in.size() || !is_punctuator(in[i + 1], "(")))) {
             out.push_back(t);
             continue;
         }
         if (std::find(hidden.begin(), hidden.end(), t.text) != hidden.end()) {
             out.push_back(t);
             out.back().painted = true; // within its own expansion it stays a name
+            continue;
+        }
+        if (m->object_like) {
+            const std::size_t before = out.size();
+            std::vector<Argument> none(1);
+            std::vector<MacroToken> result;
+            const std::vector<MacroToken> empty;
+            none[0].raw = &empty;
+            if (!substitute(t.text, *m, none, hidden, result, depth))
+                return false;
+            hidden.push_back(t.text);
+            const bool ok = expand(result, hidden, out, depth + 1);
+            hidden.pop_back();
+            if (!ok)
+                return false;
+            if (out.size() > before)
+                out[before].space_before = t.space_before;
             continue;
         }
         std::size_t close = i + 1;
@@ -243,6 +266,8 @@ bool Expansion::use(std::string_view name, const VariadicMacro& m, const std::ve
     // "LOG()" gives LOG(...) no variable arguments and LOG(fmt, ...) an empty fmt.
     if (items.size() < named)
         return fail(name, "too few arguments");
+    if (!m.variadic && items.size() > std::max<std::size_t>(named, 1))
+        return fail(name, "too many arguments");
     std::vector<Argument> args(named + 1);
     for (std::size_t i = 0; i < named; ++i)
         args[i].raw = &items[i];
@@ -272,7 +297,7 @@ bool Expansion::substitute(std::string_view name, const VariadicMacro& m, std::v
     const auto parameter = [&](const MacroToken& t) -> std::size_t {
         if (t.kind != TokenKind::Identifier)
             return no_position;
-        if (t.text == m.rest)
+        if (m.variadic && t.text == m.rest)
             return m.parameters.size();
         const auto it = std::find(m.parameters.begin(), m.parameters.end(), t.text);
         return it == m.parameters.end() ? no_position : static_cast<std::size_t>(it - m.parameters.begin());
@@ -286,7 +311,7 @@ bool Expansion::substitute(std::string_view name, const VariadicMacro& m, std::v
         if (is_punctuator(t, "#") && i + 1 < body.size() && parameter(body[i + 1]) != no_position) {
             const Argument& a = args[parameter(body[i + 1])];
             if (mentions_outer(*a.raw))
-                return fail(name, "its expansion depends on the parameters of the macro it is used in");
+                return fail_outer(name);
             out.push_back(stringified(*a.raw, t.space_before));
             ++i;
             continue;
@@ -298,14 +323,14 @@ bool Expansion::substitute(std::string_view name, const VariadicMacro& m, std::v
         const std::size_t p = parameter(t);
         if (p == no_position) {
             if (t.kind == TokenKind::Identifier && is_outer(t.text))
-                return fail(name, "its expansion depends on the parameters of the macro it is used in");
+                return fail_outer(name);
             out.push_back(t);
             continue;
         }
         Argument& a = args[p];
         // ", ## __VA_ARGS__": with the variable arguments left out the
         // comma goes, else they follow it as they are.
-        if (p == m.parameters.size() && i >= 2 && pastes(i - 1) && is_punctuator(body[i - 2], ",")) {
+        if (m.variadic && p == m.parameters.size() && i >= 2 && pastes(i - 1) && is_punctuator(body[i - 2], ",")) {
             paste_at.pop_back();
             if (a.absent) {
                 out.pop_back();
@@ -314,14 +339,14 @@ bool Expansion::substitute(std::string_view name, const VariadicMacro& m, std::v
                     && std::all_of(a.raw->begin(), a.raw->end(), [&](const MacroToken& x) {
                            return is_punctuator(x, ",") || (x.kind == TokenKind::Identifier && is_outer(x.text));
                        }))
-                    return fail(name, "its expansion depends on the parameters of the macro it is used in");
+                    return fail_outer(name);
                 out.insert(out.end(), a.raw->begin(), a.raw->end());
             }
             continue;
         }
         const bool operand = pastes(i + 1) || (i > 0 && pastes(i - 1));
         if (operand && mentions_outer(*a.raw))
-            return fail(name, "its expansion depends on the parameters of the macro it is used in");
+            return fail_outer(name);
         if (!operand && !a.expanded_done) {
             if (!expand(*a.raw, hidden, a.expanded, depth + 1))
                 return false;
@@ -351,6 +376,13 @@ bool Expansion::substitute(std::string_view name, const VariadicMacro& m, std::v
     }
     std::erase_if(out, [](const MacroToken& t) { return t.text.empty(); });
     return true;
+}
+
+// True when `tokens` name the function they stand in.
+bool names_function_in(const std::vector<MacroToken>& tokens)
+{
+    return std::any_of(tokens.begin(), tokens.end(),
+                       [](const MacroToken& t) { return t.kind == TokenKind::Identifier && t.text == "__func__"; });
 }
 
 // The names of a #define's parameters, or nothing when the directive is no
@@ -386,12 +418,21 @@ std::optional<std::vector<std::string>> define_parameters(std::string_view line,
 
 } // namespace
 
-MacroUses::MacroUses(Buffer& buffer, const Tables& tables) : buffer(buffer), tables(tables) {}
+MacroUses::MacroUses(Buffer& buffer, Tables& tables) : buffer(buffer), tables(tables) {}
+
+// True when the line whose tokens begin at `from` is a directive that names
+// __func__: a directive line is one token.
+bool MacroUses::directive_names_function(std::size_t from) const
+{
+    return from < buffer.tokens.size() && buffer.tokens[from].kind == TokenKind::Directive
+           && buffer.text(from).find("__func__") != std::string_view::npos;
+}
 
 std::size_t MacroUses::line(std::size_t index, std::size_t from, LexState start, LexState& lex)
 {
+    promoted = no_position;
     if (!open) {
-        if (tables.variadic_macros.empty())
+        if (tables.variadic_macros.empty() && !directive_names_function(from))
             return from;
         run_line = index;
         run_from = from;
@@ -452,10 +493,15 @@ void MacroUses::sweep()
         const bool punctuator = t.kind == TokenKind::Punctuator && t.end - t.begin == 1;
         switch (state) {
         case State::Outside:
-            if (t.kind == TokenKind::Identifier && tables.variadic_macros.find(buffer.text(t)) != nullptr) {
-                name = scan;
-                state = State::AfterName;
+            if (const VariadicMacro* m =
+                    t.kind == TokenKind::Identifier ? tables.variadic_macros.find(buffer.text(t)) : nullptr) {
                 found = true;
+                if (m->object_like) {
+                    uses.push_back(Use{scan, scan});
+                } else {
+                    name = scan;
+                    state = State::AfterName;
+                }
             } else if (punctuator && t.lead == '(') {
                 const Macro* callee = previous != no_position && tokens[previous].kind == TokenKind::Identifier
                                           ? tables.types.macro(buffer.text(previous))
@@ -535,9 +581,14 @@ void MacroUses::directive_line(std::size_t token)
     std::vector<Token> body;
     tokenize_code(std::string_view(text).substr(begin, end - begin), t.line, begin, body);
     bool any = false;
-    for (const Token& b : body)
-        any = any || (b.kind == TokenKind::Identifier && tables.variadic_macros.find(buffer.text(b)) != nullptr);
-    if (!any)
+    bool names_function = false;
+    for (const Token& b : body) {
+        if (b.kind != TokenKind::Identifier)
+            continue;
+        any = any || tables.variadic_macros.find(buffer.text(b)) != nullptr;
+        names_function = names_function || buffer.text(b) == "__func__";
+    }
+    if (!any && !names_function)
         return;
     // The body's tokens, in the buffer's terms, so that tokens_of reads them.
     std::vector<MacroToken> in;
@@ -553,13 +604,26 @@ void MacroUses::directive_line(std::size_t token)
     }
     Expansion expansion(tables.variadic_macros, &*outer);
     std::vector<MacroToken> out;
-    if (!expansion.run(in, out)) {
+    const bool expanded = expansion.run(in, out);
+    // What only a use can give (the function around it, or the arguments
+    // quoted or pasted) makes this macro one expanded where it is used.
+    if ((expanded ? names_function_in(out) : expansion.depends_on_outer) && first == token && !t.continues) {
+        if (std::optional<VariadicMacro> m = read_define(text)) {
+            const DirectiveHead head = directive_head(text, skip_blanks(text, 0));
+            tables.variadic_macros.define(text.substr(head.name_begin, head.name_end - head.name_begin), std::move(*m));
+            promoted = t.line;
+            return;
+        }
+    }
+    if (!expanded) {
         buffer.warn(t.line, "Variadic macro " + expansion.failed_name + " not expanded: " + expansion.failure);
         return;
     }
+    if (!any)
+        return;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        if (out[i].kind == TokenKind::Identifier && !out[i].painted
-            && tables.variadic_macros.find(out[i].text) != nullptr && (i + 1 == out.size() || !is_punctuator(out[i + 1], "("))) {
+        const VariadicMacro* m = out[i].kind == TokenKind::Identifier && !out[i].painted ? tables.variadic_macros.find(out[i].text) : nullptr;
+        if (m != nullptr && !m->object_like && (i + 1 == out.size() || !is_punctuator(out[i + 1], "("))) {
             buffer.warn(t.line, "Variadic macro " + out[i].text + " not expanded: " + "it is passed on without arguments");
             return;
         }
@@ -653,7 +717,6 @@ void MacroUses::add_spans(const Use& use, const std::string& expansion, std::vec
     const Token& z = buffer.tokens[use.close];
     for (std::size_t l = a.line; l <= z.line; ++l) {
         const std::string& text = buffer.lines[l];
-        const std::size_t begin = l == a.line ? a.begin : end_of_indentation(text);
         const std::size_t end = l == z.line ? z.end : text.size();
         std::string replacement = l == a.line ? expansion : std::string();
         for (std::size_t i = use.name; i <= use.close; ++i) {
@@ -661,6 +724,9 @@ void MacroUses::add_spans(const Use& use, const std::string& expansion, std::vec
             if (c.kind == TokenKind::Comment && c.line == l)
                 replacement.append(replacement.empty() ? "" : " ").append(buffer.text(c));
         }
+        // A later line keeps its indentation only before what it keeps.
+        const bool keeps = !replacement.empty() || end_of_text(text) > end;
+        const std::size_t begin = l == a.line ? a.begin : keeps ? end_of_indentation(text) : 0;
         if (l == a.line && !replacement.empty()) {
             if (begin > 0 && would_join(text[begin - 1], replacement.front(), false))
                 replacement.insert(0, 1, ' ');

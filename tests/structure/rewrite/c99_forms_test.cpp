@@ -47,7 +47,8 @@ TEST(StrictC99Forms, WhatIsLeftWithAWarning)
         {"int m = L'ab';", "int m = L'ab';", "int m = L'ab';\nmain.c:1: WARNING: Wide character constant L'ab' not converted\n"},
         {"char *where = __func__;", "char *where = __func__;",
          "char *where = __func__;\nmain.c:1: WARNING: __func__ outside a function not converted\n"},
-        {"#define HERE __func__", "#define HERE __func__", "#define HERE __func__\nmain.c:1: WARNING: __func__ in a #define body not converted\n"},
+        {"#define HERE \\\n    __func__", "#define HERE \\\n    __func__",
+         "    __func__\nmain.c:2: WARNING: __func__ in a #define body not converted\n"},
         {"int NAME(f)(int a) {\n    puts(__func__);\n}", "int NAME(f)(int a) {\n    puts(__func__);\n}",
          "int NAME(f)(int a) {\nmain.c:1: WARNING: Function name from a macro not converted\n"
          "    puts(__func__);\nmain.c:2: WARNING: __func__ in a function whose name a macro makes not converted\n"},

@@ -70,6 +70,29 @@ TEST(StrictVariadicMacros, UsesInTheBodyOfAnotherMacro)
     });
 }
 
+TEST(StrictVariadicMacros, AMacroWhoseBodyOnlyAUseCanExpandIsExpandedAtItsUses)
+{
+    expect_strict({
+        // What it is given is put in as it is: the #define stays.
+        {"#define P(f, ...) f(__VA_ARGS__)\n#define CALL(f) P(g, f)",
+         "/* variadic macro P(f, ...) expanded where used */\n#define CALL(f) g(f)"},
+        // The preprocessor puts the macro's arguments in first where the
+        // expansion quotes or pastes them or would take a name for one of
+        // them, and __func__ names the function of the use.
+        {"#define Q(...) #__VA_ARGS__\n#define SHOW(x) Q(x)\nchar *s = SHOW(a + b);",
+         "/* variadic macro Q(...) expanded where used */\n/* macro SHOW(x) expanded where used */\nchar *s = \"a + b\";"},
+        {"#define P(...) f(__VA_ARGS__)\n#define CALL(f) P(g)\nint x = CALL(h);",
+         "/* variadic macro P(...) expanded where used */\n/* macro CALL(f) expanded where used */\nint x = f(g);"},
+        {"#define LOG(fmt, ...) printf(\"%s: \" fmt, __func__, __VA_ARGS__)\n#define SHOW(x) LOG(\"%d\", x)\n"
+         "int main(void) {\n    SHOW(1);\n}",
+         "/* variadic macro LOG(fmt, ...) expanded where used */\n/* macro SHOW(x) expanded where used */\n"
+         "int main() {\n    printf(\"%s: %d\", \"main\", 1);\n}"},
+        {"#define WHERE() puts(__func__)\n#define HERE __func__\nint f(void) {\n    WHERE();\n    return HERE[0];\n}",
+         "/* macro WHERE() expanded where used */\n/* macro HERE expanded where used */\nint f() {\n    puts(\"f\");\n"
+         "    return \"f\"[0];\n}"},
+    });
+}
+
 TEST(StrictVariadicMacros, WhatCannotBeExpandedIsLeftWithAWarning)
 {
     const std::string log = "#define LOG(fmt, ...) printf(fmt, __VA_ARGS__)\n";
@@ -95,15 +118,10 @@ TEST(StrictVariadicMacros, WhatCannotBeExpandedIsLeftWithAWarning)
         {"#define OPT(f, ...) g(f __VA_OPT__(,) __VA_ARGS__)", "#define OPT(f, ...) g(f __VA_OPT__(,) __VA_ARGS__)",
          "#define OPT(f, ...) g(f __VA_OPT__(,) __VA_ARGS__)\n"
          "main.c:1: WARNING: Variadic macro OPT not converted: its body uses __VA_OPT__\n"},
-        // In another macro's body the preprocessor puts that macro's
-        // arguments in first: what quotes or pastes them waits for it.
-        {"#define P(f, ...) f(__VA_ARGS__)\n#define CALL(f) P(g, f)",
-         "/* variadic macro P(f, ...) expanded where used */\n#define CALL(f) g(f)", ""}, // what it is given is put in as it is
-        {"#define Q(...) #__VA_ARGS__\n#define SHOW(x) Q(x)", "/* variadic macro Q(...) expanded where used */\n#define SHOW(x) Q(x)",
-         "#define SHOW(x) Q(x)\nmain.c:2: WARNING: Variadic macro Q not expanded: its expansion depends on the parameters "
-         "of the macro it is used in\n"},
-        {"#define P(...) f(__VA_ARGS__)\n#define CALL(f) P(g)", "/* variadic macro P(...) expanded where used */\n#define CALL(f) P(g)",
-         "#define CALL(f) P(g)\nmain.c:2: WARNING: Variadic macro P not expanded: its expansion depends on the parameters "
+        // A #define over several lines whose body only its uses can expand.
+        {"#define Q(...) #__VA_ARGS__\n#define SHOW(x) \\\n    Q(x)",
+         "/* variadic macro Q(...) expanded where used */\n#define SHOW(x) \\\n    Q(x)",
+         "    Q(x)\nmain.c:3: WARNING: Variadic macro Q not expanded: its expansion depends on the parameters "
          "of the macro it is used in\n"},
     });
 }
