@@ -295,6 +295,9 @@ std::size_t Stores::lvalue_start(std::size_t last, std::size_t floor) const
             start = open;
         } else if (code.is_identifier(pos) && code.word(pos) == Word::Other) {
             start = pos;
+        } else if ((code.is(pos, "++") || code.is(pos, "--")) && pos > floor && is_operand_end(code, pos - 1)) {
+            --pos; // "p++->on": a postfix step goes on to its operand
+            continue;
         } else {
             return no_position;
         }

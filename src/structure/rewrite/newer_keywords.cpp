@@ -1,8 +1,8 @@
 // The newer keywords K&R C lacks: restrict is deleted with the blanks after
 // it, as the keyword pass deletes const, and so are inline and __inline in a
 // declaration that says static or extern; _Bool, and bool once <stdbool.h>
-// is included, become int (booleans.cpp keeps the values stored in them 0
-// or 1):
+// is included, become int (unsigned in a bit-field; booleans.cpp keeps the
+// values stored in them 0 or 1):
 //     static inline _Bool *copy(char *restrict s);   becomes   static int *copy(char *s);
 // An inline without static or extern is left, with a warning (removing it
 // would turn an inline definition into an external one), and so are
@@ -45,6 +45,19 @@ bool is_long_long_constant(std::string_view number)
     return suffix.find("ll") != std::string_view::npos || suffix.find("LL") != std::string_view::npos;
 }
 
+// True when the declarators after `pos` begin with a bit-field:
+// "bool ready : 1;".
+bool declares_bit_field(const Code& code, std::size_t pos, std::size_t end)
+{
+    for (; pos < end; ++pos) {
+        if (code.is_punctuator(pos, ':'))
+            return true;
+        if (code.kind(pos) == TokenKind::Punctuator && !code.is_punctuator(pos, '*') && !code.is_punctuator(pos, ','))
+            return false; // "=", "(", ";", ...
+    }
+    return false;
+}
+
 } // namespace
 
 void rewrite_newer_keywords(const Construct& c, Range range)
@@ -81,7 +94,8 @@ void rewrite_newer_keywords(const Construct& c, Range range)
             c.warn("long long not converted");
             warned_long_long = true;
         } else if (word == "_Bool" || (bool_is_keyword && word == "bool")) {
-            replace_word(c, pos, "int");
+            // A bit-field of one bit holds 0 and 1 only unsigned.
+            replace_word(c, pos, declares_bit_field(code, pos + 1, range.end) ? "unsigned" : "int");
         } else if (word == "_Complex" && !warned_complex) {
             c.warn("_Complex not converted");
             warned_complex = true;

@@ -27,6 +27,8 @@ TEST(StrictBooleans, TheHeaderAndTheTypesBecomeInt)
         {"#include <stdbool.h> /* C99 */\nbool ready;\n_Bool on;", defines.substr(0, defines.size() - 1) + " /* C99 */\nint ready;\nint on;"},
         {"typedef _Bool flag;\nflag ok = 2;", "typedef int flag;\nflag ok = !!(2);"},
         {"#define FLAG _Bool\nunsigned sz = sizeof(_Bool);", "#define FLAG int\nunsigned sz = sizeof(int);"},
+        // A bit-field of one bit keeps 1 only unsigned.
+        {"struct s { _Bool on : 1, off : 1; _Bool x, *p; };", "struct s { unsigned on : 1, off : 1; int x, *p; };"},
         // Without <stdbool.h> bool is any other name.
         {"int bool = 2;", "int bool = 2;"},
     });
@@ -48,9 +50,9 @@ TEST(StrictBooleans, EveryStoreKeepsZeroOrOne)
          out_body("    (b ? 1 : (b = 1, 0));\n    (b = !b, !b);\n    (b = 1);\n    (b = !b);")},
         // Through pointers, arrays and members, and in initialisers.
         {stdbool + "struct s { bool on; int n; };\nint f(struct s *q, bool *bp) {\n    bool all[2];\n    bool c = q->n, d = 1;\n"
-                   "    *bp = q->n;\n    all[1] = 5;\n    q->on = q->n;\n    return 0;\n}",
+                   "    *bp = q->n;\n    all[1] = 5;\n    q->on = q->n;\n    q++->on = 2;\n    return 0;\n}",
          defines + "struct s { int on; int n; };\nint f( q, bp )\nstruct s *q;\nint *bp;\n{\n    int all[2];\n    int c = !!(q->n), d = 1;\n"
-                   "    *bp = !!(q->n);\n    all[1] = !!(5);\n    q->on = !!(q->n);\n    return 0;\n}"},
+                   "    *bp = !!(q->n);\n    all[1] = !!(5);\n    q->on = !!(q->n);\n    q++->on = !!(2);\n    return 0;\n}"},
         // Casts, at the call of a bool parameter and the return of a bool function.
         {stdbool + "void set(bool on, int n);\nbool odd(int n) {\n    set(n, n);\n    set(n == 1, n);\n    return (bool) n + 1;\n}",
          defines + "int set();\nint odd( n )\nint n;\n{\n    set(!!(n), n);\n    set(n == 1, n);\n    return !!((int)!! n + 1);\n}"},
