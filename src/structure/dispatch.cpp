@@ -26,76 +26,6 @@ std::size_t content_end(const Code& code, const Piece& piece)
     return (piece.end == '}' || piece.end == ',') && code.size() > 0 ? code.size() - 1 : code.size();
 }
 
-// True when the #define with `head` on `line` may have a list that ends in
-// "...": one that holds it, or one that does not close on the line.
-bool has_variadic_list(std::string_view line, const DirectiveHead& head)
-{
-    if (head.name_end >= line.size() || line[head.name_end] != '(')
-        return false;
-    const std::size_t close = line.find(')', head.name_end);
-    return close == std::string_view::npos || line.substr(head.name_end, close - head.name_end).find("...") != std::string_view::npos;
-}
-
-// True when the #define with `head` on `line` may define a variadic macro,
-// or defines again a name that is one.
-bool defines_variadic_macro(std::string_view line, const DirectiveHead& head, const Tables& tables)
-{
-    return has_variadic_list(line, head)
-           || tables.variadic_macros.find(line.substr(head.name_begin, head.name_end - head.name_begin)) != nullptr;
-}
-
-// Where "<stdbool.h>" ends when the #include with `head` on `line` names
-// it; npos when it names another file.
-std::size_t stdbool_after(std::string_view line, const DirectiveHead& head)
-{
-    constexpr std::string_view name = "<stdbool.h>";
-    const std::size_t open = skip_blanks(line, head.end);
-    return line.substr(open).starts_with(name) ? open + name.size() : std::string_view::npos;
-}
-
-// The text of the directive in tokens first..last, its lines joined where
-// their final backslashes stood.
-std::string spliced_directive(const Buffer& buffer, std::size_t first, std::size_t last)
-{
-    std::string text;
-    for (std::size_t i = first; i <= last; ++i) {
-        const Token& t = buffer.tokens[i];
-        if (t.kind != TokenKind::Directive)
-            continue;
-        const std::string& line = buffer.lines[t.line];
-        text.append(line, 0, t.continues ? line.size() - 1 : line.size());
-    }
-    return text;
-}
-
-// The comments on one line of a directive, its final backslash left out
-// when it `continues`; `in_comment` tells whether a comment runs on into it
-// and, after, into the next line.
-std::string comments_of(std::string_view line, bool continues, bool& in_comment)
-{
-    if (continues)
-        line.remove_suffix(1);
-    std::string kept;
-    std::size_t from = 0;
-    if (in_comment) {
-        const std::size_t close = find_pair(line, '*', '/', 0);
-        from = close == std::string_view::npos ? line.size() : close + 2;
-        kept.assign(line.substr(0, from));
-        if (close == std::string_view::npos)
-            return kept;
-    }
-    std::vector<Token> tokens;
-    in_comment = tokenize_code(line.substr(from), 0, from, tokens) == LexState::InBlockComment;
-    for (const Token& t : tokens) {
-        if (t.kind != TokenKind::Comment)
-            continue;
-        if (!kept.empty())
-            kept += ' ';
-        kept.append(line.substr(t.begin, t.end - t.begin));
-    }
-    return kept;
-}
-
 bool has_type_word(const Code& code, const Tables& tables, const ParameterList& list)
 {
     for (std::size_t pos = list.open + 1; pos < list.close; ++pos) {
@@ -130,12 +60,12 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
     }
     if (head.kind == DirectiveHead::Kind::Conditional)
         return DirectiveNeed::Reader;
-    if (head.kind == DirectiveHead::Kind::Include && stdbool_after(line, head) != std::string_view::npos)
+    if (head.kind == DirectiveHead::Kind::Include && stdbool_end(line, head) != std::string_view::npos)
         return DirectiveNeed::Tokens;
     if (head.kind != DirectiveHead::Kind::Define)
         return DirectiveNeed::Nothing;
     // A body with # or ## is warned about once what the stage expands is.
-    if (defines_variadic_macro(line, head, tables) || line.find('#', head.end) != std::string_view::npos)
+    if (may_define_expanded_macro(line, head, tables) || line.find('#', head.end) != std::string_view::npos)
         return DirectiveNeed::Tokens;
     const std::size_t body = define_body_after(line, head);
     return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
@@ -147,9 +77,9 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
 [[gnu::noinline]] void Rewriter::note_c99_directive(std::string_view line, const DirectiveHead& head)
 {
     if (head.kind == DirectiveHead::Kind::Conditional && !tables.variadic_macros.empty())
-        warn_variadic_tests(line);
-    if (head.kind == DirectiveHead::Kind::Include && stdbool_after(line, head) != std::string_view::npos)
-        learn_stdbool();
+        warn_macro_tests(buffer, tables, line);
+    if (head.kind == DirectiveHead::Kind::Include && stdbool_end(line, head) != std::string_view::npos)
+        learner.stdbool_included();
 }
 
 void Rewriter::note_directive(std::string_view line, const DirectiveHead& head)
@@ -421,122 +351,17 @@ std::size_t Rewriter::expand_uses(std::size_t line, std::size_t from, LexState s
     return uses.line(line, from, start, lex);
 }
 
-// <stdbool.h> makes bool a name for _Bool, and true and false 1 and 0.
-void Rewriter::learn_stdbool()
-{
-    Booleans& b = tables.booleans;
-    if (b.stdbool)
-        return;
-    b.stdbool = true;
-    tables.typedef_names.add("bool");
-    Record r;
-    r.text = "_Bool bool";
-    r.split = 6; // where the declarator "bool" begins
-    tables.types.add_typedef("bool", r.declared());
-    tables.types.define_macro("true", false, "1");
-    tables.types.define_macro("false", false, "0");
-}
-
-// The operators ## and # of a #define that stays have no K&R form: the
-// line is left as it is, as the directive pass leaves it outside strict
-// mode, and with its warning.
-void Rewriter::warn_define_operators(std::size_t line, const DirectiveHead& head)
-{
-    const std::string& text = buffer.lines[line];
-    const std::size_t hash = text.find('#', head.end);
-    if (hash == std::string::npos)
-        return;
-    if (text.find("##", hash) != std::string::npos)
-        buffer.warn(line, "'##' Token paste operator not converted");
-    else
-        buffer.warn(line, "'#' String literal operator not converted");
-}
-
-// "#include <stdbool.h>" gives the three macros it defines, one a line.
-void Rewriter::stdbool_include(std::size_t first, const DirectiveHead& head)
-{
-    const std::size_t line = buffer.tokens[first].line;
-    const std::string& text = buffer.lines[line];
-    const std::size_t end = stdbool_after(text, head);
-    if (end != std::string_view::npos)
-        buffer.edit(line, skip_blanks(text, 0), end, "#define bool int\n#define true 1\n#define false 0");
-}
-
-// A conditional that tests whether a variadic macro is defined: the
-// translation defines it no longer, only its uses are expanded. The line
-// is the last held.
-void Rewriter::warn_variadic_tests(std::string_view line)
-{
-    const std::string_view name =
-        find_word(line, [&](std::string_view w) { return tables.variadic_macros.find(w) != nullptr; });
-    if (!name.empty())
-        buffer.warn(buffer.lines.size() - 1,
-                    "Variadic macro " + std::string(name) + " tested by a directive: the translation does not define it");
-}
-
-// A #define of a variadic macro, or of one whose uses are expanded: the
-// tables keep it for its uses, and its lines become a comment that names
-// it. Any other #define of a name that was one makes that one's uses
-// uncertain.
-bool Rewriter::variadic_define(std::size_t first, std::size_t last, const DirectiveHead& head)
-{
-    const std::string& head_line = buffer.lines[buffer.tokens[first].line];
-    if (head.name_end == head.name_begin)
-        return false;
-    const std::string_view name(head_line.data() + head.name_begin, head.name_end - head.name_begin);
-    const std::size_t line = buffer.tokens[first].line;
-    if (uses.expands_define_on(line)) {
-        comment_define(first, last, "/* macro " + read_define(spliced_directive(buffer, first, last))->head
-                                        + " expanded where used */");
-        return true;
-    }
-    // Most #define lines are read no further: their list, if any, holds no "...".
-    const bool may_be_variadic = has_variadic_list(head_line, head);
-    std::optional<VariadicMacro> m;
-    if (may_be_variadic)
-        m = read_variadic_define(spliced_directive(buffer, first, last));
-    if (!m) {
-        tables.variadic_macros.define_other(name);
-        return false;
-    }
-    for (const MacroToken& t : m->body) {
-        if (t.text == "__VA_OPT__") {
-            buffer.warn(line, "Variadic macro " + std::string(name) + " not converted: its body uses __VA_OPT__");
-            return true;
-        }
-    }
-    comment_define(first, last, "/* variadic macro " + m->head + " expanded where used */");
-    tables.variadic_macros.define(name, std::move(*m));
-    return true;
-}
-
-// The lines of the #define in tokens first..last become `comment`, each
-// keeping its comments, the first after `comment`.
-void Rewriter::comment_define(std::size_t first, std::size_t last, const std::string& comment)
-{
-    bool in_comment = false;
-    for (std::size_t i = first; i <= last; ++i) {
-        const Token& t = buffer.tokens[i];
-        if (t.kind != TokenKind::Directive)
-            continue;
-        std::string kept = comments_of(buffer.lines[t.line], t.continues, in_comment);
-        if (i == first)
-            kept.insert(0, comment + (kept.empty() ? "" : " "));
-        buffer.edit(t.line, 0, buffer.lines[t.line].size(), std::move(kept));
-    }
-}
-
 void Rewriter::directive(std::size_t first, std::size_t last)
 {
     const std::string& head_line = buffer.lines[buffer.tokens[first].line];
     const DirectiveHead head = directive_head(head_line, skip_blanks(head_line, 0));
     if (head.kind == DirectiveHead::Kind::Include) {
-        stdbool_include(first, head);
+        rewrite_stdbool_include(buffer, buffer.tokens[first].line, head);
         return;
     }
-    if (head.kind != DirectiveHead::Kind::Define || variadic_define(first, last, head))
+    if (head.kind != DirectiveHead::Kind::Define || rewrite_macro_define(buffer, tables, uses, first, last, head))
         return;
-    warn_define_operators(buffer.tokens[first].line, head);
+    warn_define_operators(buffer, buffer.tokens[first].line, head);
     std::vector<Token>& body = define_tokens;
     body.clear();
     if (!define_body(first, last, body) || body.empty())

@@ -141,13 +141,7 @@ private:
     void c99_forms(const Construct& c, const Piece& piece, const DeclarationReader& reader, const Triggers& t,
                    bool anonymous);
     void begin_bool_list(const Construct& c, const Declaration& d, const Declarator& dr);
-    bool variadic_define(std::size_t first, std::size_t last, const DirectiveHead& head);
-    void comment_define(std::size_t first, std::size_t last, const std::string& comment);
-    void warn_define_operators(std::size_t line, const DirectiveHead& head);
-    void warn_variadic_tests(std::string_view line);
     void note_c99_directive(std::string_view line, const DirectiveHead& head);
-    void learn_stdbool();
-    void stdbool_include(std::size_t first, const DirectiveHead& head);
 
     const Options& options;
     Tables& tables;

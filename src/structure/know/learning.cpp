@@ -360,6 +360,21 @@ void Learner::plain_declaration(std::string_view line, const PlainDeclaration& p
     }
 }
 
+void Learner::stdbool_included()
+{
+    Booleans& b = tables.booleans;
+    if (b.stdbool)
+        return;
+    b.stdbool = true;
+    tables.typedef_names.add("bool");
+    Record r;
+    r.text = "_Bool bool";
+    r.split = 6; // where the declarator "bool" begins
+    tables.types.add_typedef("bool", r.declared());
+    tables.types.define_macro("true", false, "1");
+    tables.types.define_macro("false", false, "0");
+}
+
 void Learner::body_opened(const DeclarationReader& reader)
 {
     if (!header_pending)

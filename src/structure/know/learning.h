@@ -37,6 +37,9 @@ public:
     // now; `erased` is what the line passes emptied from one of its lists.
     void plain_declaration(std::string_view line, const PlainDeclaration& p, const ErasedParameters* erased,
                            const DeclarationReader& reader);
+    // <stdbool.h> was included: bool names _Bool, true and false are 1 and
+    // 0.
+    void stdbool_included();
     // A piece that ends with a "}": the member list or initializer it
     // closes is done, and declarators may follow it.
     void brace_closed(const DeclarationReader& reader);

@@ -16,6 +16,7 @@
 #include "structure/read/buffer.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
+#include "structure/read/directive_head.h"
 #include "structure/read/reader.h"
 
 namespace vorn {
@@ -107,12 +108,18 @@ struct BoolPlace {
     const Declaration* declaration = nullptr;
     bool returns_bool = false;
 };
+// booleans.cpp: where "<stdbool.h>" ends when the #include with `head` on
+// `line` names it; npos when it names another file.
+std::size_t stdbool_end(std::string_view line, const DirectiveHead& head);
+// booleans.cpp: "#include <stdbool.h>", held line `line`, becomes the three
+// #define lines of what it defines.
+void rewrite_stdbool_include(Buffer& buffer, std::size_t line, const DirectiveHead& head);
 // booleans.cpp: each value stored into a bool in `range` is written
 // !!(...) unless it is 0 or 1 already: "ok = n" becomes "ok = !!(n)".
 void store_booleans(const Construct& c, Range range, const BoolPlace& place);
 // booleans.cpp: the same for one value, the argument of a bool parameter.
 void store_bool_value(const Construct& c, Range value, const NameLookup& names);
-// booleans.cpp: an initializer list that the reader cuts into its
+// bool_initializers.cpp: an initializer list that the reader cuts into its
 // elements (one of file scope, or a static one), for an object whose type
 // involves bool: it follows which member or element each element sets, as
 // C reads the list, and writes each that sets a bool as a bool keeps it.
@@ -228,5 +235,23 @@ private:
     std::vector<DirectiveText> directive_texts;
     std::vector<bool> macro_parens; // the "(" open outside uses: each, whether it follows a function-like macro
 };
+
+// variadic_macros.cpp: true when the #define with `head` on `line` may
+// define a macro whose uses are expanded, or defines again one that is.
+bool may_define_expanded_macro(std::string_view line, const DirectiveHead& head, const Tables& tables);
+// variadic_macros.cpp: a #define of a variadic macro, or of one that
+// `uses` made one whose uses are expanded (in tokens first..last): the
+// tables keep it for its uses, and its lines become a comment that names
+// it. False for any other #define, which makes a macro of that name no
+// longer one whose uses are expanded.
+bool rewrite_macro_define(Buffer& buffer, Tables& tables, const MacroUses& uses, std::size_t first, std::size_t last,
+                          const DirectiveHead& head);
+// variadic_macros.cpp: a conditional that tests whether a variadic macro
+// is defined, held line `line` the last held, draws a warning: the
+// translation no longer defines it.
+void warn_macro_tests(Buffer& buffer, const Tables& tables, std::string_view line);
+// variadic_macros.cpp: the operators # and ## of a #define that stays,
+// held line `line`, have no K&R form: it is left with a warning.
+void warn_define_operators(Buffer& buffer, std::size_t line, const DirectiveHead& head);
 
 } // namespace vorn
