@@ -79,6 +79,12 @@ void rewrite_newer_keywords(const Construct& c, Range range)
         if (!code.is_identifier(pos))
             continue;
         const std::string_view word = code.text(pos);
+        if (word == "_Generic" && code.is_punctuator(pos + 1, '(') && code.partner(pos + 1) != no_position) {
+            // Its associations name types as written: int for _Bool would
+            // name int twice.
+            pos = code.partner(pos + 1);
+            continue;
+        }
         if (word == "static" || word == "extern") {
             storage = true;
         } else if (word == "restrict") {

@@ -29,6 +29,8 @@ TEST(StrictBooleans, TheHeaderAndTheTypesBecomeInt)
         {"#define FLAG _Bool\nunsigned sz = sizeof(_Bool);", "#define FLAG int\nunsigned sz = sizeof(int);"},
         // A bit-field of one bit keeps 1 only unsigned.
         {"struct s { _Bool on : 1, off : 1; _Bool x, *p; };", "struct s { unsigned on : 1, off : 1; int x, *p; };"},
+        // The associations of _Generic name their types as written.
+        {"int k = _Generic(x, _Bool: 1, int: 2);", "int k = _Generic(x, _Bool: 1, int: 2);"},
         // Without <stdbool.h> bool is any other name.
         {"int bool = 2;", "int bool = 2;"},
     });
