@@ -126,6 +126,34 @@ TEST(StrictVariadicMacros, WhatCannotBeExpandedIsLeftWithAWarning)
     });
 }
 
+TEST(StrictVariadicMacros, ExpansionsPastTheBoundsAreLeft)
+{
+    // Each D doubles what it is given: 2 to the 18th tokens.
+    std::string doubling = "#define D(...) __VA_ARGS__ __VA_ARGS__\nint x = ";
+    for (int i = 0; i < 18; ++i)
+        doubling += "D(";
+    doubling += "1" + std::string(18, ')') + ";";
+    const test::TranslateRun wide = test::strict(doubling + "\n");
+    EXPECT_NE(wide.messages.find("WARNING: Variadic macro D not expanded: its expansion is too long"), std::string::npos);
+    std::string nested = "#define A(...) f(__VA_ARGS__)\nint y = ";
+    for (int i = 0; i < 250; ++i)
+        nested += "A(";
+    nested += "1" + std::string(250, ')') + ";";
+    const test::TranslateRun deep = test::strict(nested + "\n");
+    EXPECT_NE(deep.messages.find("WARNING: Variadic macro A not expanded: it nests too deeply"), std::string::npos);
+}
+
+TEST(StrictVariadicMacros, AnOperatorOfADefinitionThatStaysIsWarnedAboutOnce)
+{
+    expect_strict_warnings({
+        {"#define STR(x) #x", "#define STR(x) #x", "#define STR(x) #x\nmain.c:1: WARNING: '#' String literal operator not converted\n"},
+        {"#define CAT(a, b) a ## b", "#define CAT(a, b) a ## b",
+         "#define CAT(a, b) a ## b\nmain.c:1: WARNING: '##' Token paste operator not converted\n"},
+        // Expanded where it is used, a variadic macro's operators go with it.
+        {"#define Q(...) #__VA_ARGS__", "/* variadic macro Q(...) expanded where used */", ""},
+    });
+}
+
 TEST(StrictVariadicMacros, ClassicModeLeavesThem)
 {
     const test::TranslateRun run = test::translate_text("#define LOG(fmt, ...) printf(fmt, ## __VA_ARGS__)\nLOG(\"x\");\n");
