@@ -275,8 +275,9 @@ void Forms::bracket(std::size_t open, std::size_t depth)
             c.buffer.edit(a.line, a.end, z.begin, "");
         return;
     }
-    if (place.scope != Scope::Members || depth != 0 || close != open + 1 || place.in_macro_body)
-        return;
+    if (place.scope != Scope::Members || depth != 0 || close != open + 1 || place.in_macro_body || open == 0
+        || !code.is_identifier(open - 1) || code.word(open - 1) != Word::Other || code.is(open - 1, "operator"))
+        return; // "[]" after no member's name (C++'s "operator[]" in a header read whole)
     const Token& a = code.token(open);
     c.buffer.edit(a.line, a.end, a.end, "1");
     const std::string_view name = open > 0 && code.is_identifier(open - 1) ? code.text(open - 1) : "";
