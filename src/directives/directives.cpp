@@ -149,12 +149,14 @@ void close_level(Context& ctx, const std::string& line, std::ostream& out)
     ctx.file.elif_count = ctx.if_stack[static_cast<std::size_t>(ctx.if_depth)];
 }
 
-// The operators ## and # have no K&R form; the line is left as it is.
+// The operators ## and # have no K&R form; the line is left as it is. In
+// strict mode the structure stage warns instead, once it has expanded the
+// macros whose uses it expands, operators and all.
 void warn_define_operators(Context& ctx, const std::string& line)
 {
     constexpr std::size_t body = 7; // just after "#define"
     const std::size_t hash = line.find('#', body);
-    if (hash == std::string::npos)
+    if (hash == std::string::npos || ctx.options.strict)
         return;
     if (line.find("##", hash) != std::string::npos)
         report_warning(ctx, line, "'##' Token paste operator not converted");

@@ -23,8 +23,9 @@ namespace {
 // The nine passes in their fixed order. Each one first asks the line's
 // summary whether the line holds what it looks for, and returns at once when
 // it does not; those that follow the program from line to line (directives,
-// labels) keep their state up to date on every line.
-void run_passes(Context& ctx, std::string& line, std::ostream& out)
+// labels) keep their state up to date on every line. Always inlined in the
+// loop, however much of the structure stage that loop inlines besides.
+[[gnu::always_inline]] inline void run_passes(Context& ctx, std::string& line, std::ostream& out)
 {
     convert_line_comment(ctx, line);
     convert_directives(ctx, line, out);

@@ -62,18 +62,34 @@ DirectiveNeed Rewriter::need_of(std::string_view line, const DirectiveHead& head
     }
     if (head.kind == DirectiveHead::Kind::Conditional)
         return DirectiveNeed::Reader;
-    if (is_stdarg_include(line, head))
+    if (is_stdarg_include(line, head)
+        || (head.kind == DirectiveHead::Kind::Include && stdbool_end(line, head) != std::string_view::npos))
         return DirectiveNeed::Tokens;
     if (head.kind != DirectiveHead::Kind::Define)
         return DirectiveNeed::Nothing;
+    // A body with # or ## is warned about once what the stage expands is.
+    if (may_define_expanded_macro(line, head, tables) || line.find('#', head.end) != std::string_view::npos)
+        return DirectiveNeed::Tokens;
     const std::size_t body = define_body_after(line, head);
     return body != std::string::npos && !may_need_rewriting(line.substr(body), tables) ? DirectiveNeed::Nothing
                                                                                          : DirectiveNeed::Tokens;
 }
 
+// What a conditional or an #include tells of the C99 forms: out of line,
+// since the loop of the passes inlines what it calls of the stage.
+[[gnu::noinline]] void Rewriter::note_c99_directive(std::string_view line, const DirectiveHead& head)
+{
+    if (head.kind == DirectiveHead::Kind::Conditional && !tables.variadic_macros.empty())
+        warn_macro_tests(buffer, tables, line);
+    if (head.kind == DirectiveHead::Kind::Include && stdbool_end(line, head) != std::string_view::npos)
+        learner.stdbool_included();
+}
+
 void Rewriter::note_directive(std::string_view line, const DirectiveHead& head, std::size_t held_line)
 {
     aggregates.directive(line, head, held_line);
+    if (head.kind == DirectiveHead::Kind::Conditional || head.kind == DirectiveHead::Kind::Include)
+        note_c99_directive(line, head);
     const bool define = head.kind == DirectiveHead::Kind::Define;
     if (!define && head.kind != DirectiveHead::Kind::Undef)
         return;
@@ -84,6 +100,7 @@ void Rewriter::note_directive(std::string_view line, const DirectiveHead& head, 
     const std::string_view name = line.substr(start, stop - start);
     if (!define) {
         tables.types.undefine_macro(name);
+        tables.variadic_macros.undefine(name);
         return;
     }
     const bool function_like = stop < line.size() && line[stop] == '(';
@@ -109,7 +126,10 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     if (piece.end == '}')
         learner.brace_closed(reader);
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
-    const Triggers t = triggers_of(buffer, tables, piece, tracking);
+    const Learner::Function* f = learner.function(reader);
+    Triggers t = triggers_of(buffer, tables, piece, tracking, f != nullptr && f->returns_bool);
+    if (piece.scope == Scope::Initializer && bool_list.active())
+        t.booleans = true; // an element of a list that may set bools
     if (piece.end == '}' && piece.scope == Scope::Initializer)
         aggregates.initializer_closed();
     const bool learns = AggregateRewrite::wants_list(piece);
@@ -139,6 +159,20 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
     const Range content{0, content_end(code, piece)};
     read_from = no_position;
     BlockPiece held{late_declaration(code, piece, t.declares)};
+    const bool anonymous = piece.scope == Scope::Members && piece.lead == Lead::Declarators && piece.end == ';'
+                           && code.size() == 1 && learner.closed_anonymous();
+    if (t.bool_keyword)
+        tables.booleans.keyword = true;
+    if (t.c99 || t.variable_extent || t.booleans || anonymous)
+        c99_forms(c, piece, reader, t, anonymous);
+    if (code.size() > 0 && code.token(0).lead == '_' && code.is(0, "_Static_assert")) {
+        // A declaration of nothing, and no call: in a block it opens a
+        // block after a statement as any declaration does.
+        if (piece.scope == Scope::Block && piece.lead == Lead::Fresh)
+            held.declaration = code.all_index(0);
+        rewrite_late_declaration(buffer, piece, held, reader);
+        return;
+    }
     if (t.any()) {
         if (t.newer)
             rewrite_newer_keywords(c, content);
@@ -195,6 +229,55 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         reader.set_lead(Lead::KrParameters);
         kr_header = false;
     }
+}
+
+// The C99 forms and the values stored into bools, for a piece: they need to
+// know where it stands, the function around it, and the declaration it is.
+void Rewriter::c99_forms(const Construct& c, const Piece& piece, const DeclarationReader& reader, const Triggers& t,
+                         bool anonymous)
+{
+    const Code& code = c.code;
+    const Range content{0, content_end(code, piece)};
+    const NameLookup names(tables, &reader, nullptr);
+    const Declaration* d = nullptr;
+    if (piece.lead == Lead::Fresh && t.declares) {
+        if (piece.scope == Scope::Block) {
+            d = block_declaration(code, piece, true);
+        } else if (piece.scope == Scope::File) {
+            const Declaration& file = read(code, 0, content.end, Form::Full);
+            d = file.ending == Ending::Unexpected ? nullptr : &file;
+        }
+    }
+    const Learner::Function* f = learner.function(reader);
+    if (t.c99 || t.variable_extent || anonymous) {
+        const FormsPlace place{piece.scope, false, &names, f != nullptr ? &f->name : nullptr, f != nullptr && f->from_macro,
+                               d, anonymous, &assertions};
+        if (t.c99)
+            rewrite_c99_forms(c, content, place);
+        warn_unconverted(c, content, place);
+    }
+    if (!t.booleans)
+        return;
+    convert_bool_casts(c, content);
+    if (piece.scope == Scope::Members)
+        return;
+    if (piece.scope == Scope::Initializer) {
+        if (bool_list.active())
+            bool_list.element(c, names, content, piece.end);
+        return;
+    }
+    store_booleans(c, content, BoolPlace{names, d, f != nullptr && f->returns_bool});
+    if (d != nullptr && piece.end == '{' && piece.opens == BraceKind::Initializer && !d->declarators.empty())
+        begin_bool_list(c, *d, d->declarators.back());
+}
+
+// The initializer list, read element by element, of an object whose type
+// involves bool.
+void Rewriter::begin_bool_list(const Construct& c, const Declaration& d, const Declarator& dr)
+{
+    const Type type = declared_type(c.code, tables, d, dr);
+    if (involves_boolean(tables, type))
+        bool_list.begin(tables, type, dr.name != no_position ? std::string(c.code.text(dr.name)) : std::string());
 }
 
 const Declaration& Rewriter::read(const Code& code, std::size_t from, std::size_t to, Form form)
@@ -336,10 +419,28 @@ std::size_t Rewriter::late_declaration(const Code& code, const Piece& piece, boo
     return code.all_index(first);
 }
 
+std::size_t Rewriter::expand_uses(std::size_t line, std::size_t from, LexState start, LexState& lex)
+{
+    // Most files define no variadic macro: their lines cost this test.
+    if (tables.variadic_macros.empty() && !uses.holding()
+        && (from == buffer.tokens.size() || buffer.tokens[from].kind != TokenKind::Directive))
+        return from;
+    return uses.line(line, from, start, lex);
+}
+
 void Rewriter::directive(std::size_t first, std::size_t last)
 {
     if (rewrite_stdarg_include(buffer, buffer.tokens[first].line))
         return;
+    const std::string& head_line = buffer.lines[buffer.tokens[first].line];
+    const DirectiveHead head = directive_head(head_line, skip_blanks(head_line, 0));
+    if (head.kind == DirectiveHead::Kind::Include) {
+        rewrite_stdbool_include(buffer, buffer.tokens[first].line, head);
+        return;
+    }
+    if (head.kind != DirectiveHead::Kind::Define || rewrite_macro_define(buffer, tables, uses, first, last, head))
+        return;
+    warn_define_operators(buffer, buffer.tokens[first].line, head);
     std::vector<Token>& body = define_tokens;
     body.clear();
     if (!define_body(first, last, body) || body.empty())
@@ -347,6 +448,15 @@ void Rewriter::directive(std::size_t first, std::size_t last)
     const Code code(buffer, body, 0, body.size() - 1, define_code);
     const Construct c{code, buffer, tables, options, buffer.tokens[first].line};
     const Range all{0, code.size()};
+    const std::vector<std::string_view> parameters = define_parameters(first);
+    const NameLookup names(tables, nullptr, &parameters);
+    FormsPlace place;
+    place.in_macro_body = true;
+    place.names = &names;
+    place.assertions = &assertions;
+    rewrite_c99_forms(c, all, place);
+    warn_unconverted(c, all, place);
+    convert_bool_casts(c, all);
     rewrite_newer_keywords(c, all);
     join_strings(c, all);
     empty_type_name_lists(c, all);
@@ -361,22 +471,14 @@ void Rewriter::directive(std::size_t first, std::size_t last)
         if ((d.ending == Ending::None || d.ending == Ending::Semicolon) && d.specifiers_end > 0)
             rewrite_declaration(c, d);
     }
-    define_casts(c, first);
+    define_casts(c, parameters);
     varargs.macro(c, buffer.lines[buffer.tokens[first].line]);
 }
 
-// The calls of a #define body get their casts as a body's do, its
-// parameters taken as of unknown type; a body that pastes or quotes its
-// parameters ("#x", "a##b") is left as it is. Its (void) casts go as a
-// body's do.
-void Rewriter::define_casts(const Construct& c, std::size_t first)
+// The parameters of the #define whose first token is `first`, and
+// __VA_ARGS__ after them; none for an object-like macro.
+std::vector<std::string_view> Rewriter::define_parameters(std::size_t first) const
 {
-    const Code& code = c.code;
-    bool pastes = false;
-    for (std::size_t pos = 0; pos < code.size() && !pastes; ++pos)
-        pastes = code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##");
-    if (pastes && buffer.void_casts.empty())
-        return;
     std::vector<std::string_view> parameters;
     const std::string_view head = buffer.lines[buffer.tokens[first].line];
     std::size_t pos = skip_blanks(head, skip_blanks(head, 0) + 1) + 6; // past "define"
@@ -398,6 +500,21 @@ void Rewriter::define_casts(const Construct& c, std::size_t first)
         }
         parameters.push_back("__VA_ARGS__");
     }
+    return parameters;
+}
+
+// The calls of a #define body get their casts as a body's do, its
+// parameters taken as of unknown type; a body that pastes or quotes its
+// parameters ("#x", "a##b") is left as it is. Its (void) casts go as a
+// body's do.
+void Rewriter::define_casts(const Construct& c, const std::vector<std::string_view>& parameters)
+{
+    const Code& code = c.code;
+    bool pastes = false;
+    for (std::size_t pos = 0; pos < code.size() && !pastes; ++pos)
+        pastes = code.kind(pos) == TokenKind::Punctuator && (code.text(pos) == "#" || code.text(pos) == "##");
+    if (pastes && buffer.void_casts.empty())
+        return;
     const NameLookup names(tables, nullptr, &parameters);
     if (!buffer.void_casts.empty())
         remove_void_casts(c, Range{0, code.size()}, names, false);

@@ -25,6 +25,7 @@
 #include "structure/rewrite/initializer_lists.h"
 #include "structure/rewrite/rewrites.h"
 #include "structure/rewrite/varargs.h"
+#include "structure/triggers.h"
 
 namespace vorn {
 
@@ -40,7 +41,8 @@ public:
     Rewriter(const Options& options, Tables& tables, Buffer& buffer, Enumerations& enumerations)
         : options(options), tables(tables), buffer(buffer), enumerations(enumerations), learner(tables), shapes(tables),
           aggregates(buffer, tables, shapes, learner), varargs(buffer), loops(buffer, tables, shapes),
-          lists(buffer, tables, shapes, learner, literal_names), literals(buffer, tables, shapes, literal_names)
+          lists(buffer, tables, shapes, learner, literal_names), literals(buffer, tables, shapes, literal_names),
+          uses(buffer, tables)
     {
     }
 
@@ -67,6 +69,35 @@ public:
     }
     // True when `word` is a keyword of a declaration or a typedef name.
     bool declares(std::string_view word) const;
+    // False when no word can make a line need its tokens (needs_tokens is
+    // false for every word): no macro is expanded where it is used and no
+    // name of bool is declared.
+    bool may_need_tokens_for_names() const
+    {
+        return !tables.variadic_macros.empty() || tables.booleans.declared || tables.booleans.stdbool
+               || learner.last_function_returns_bool();
+    }
+    // True when a line that names `word` needs its tokens: it is a macro
+    // whose uses are expanded, or it may store into a bool.
+    bool needs_tokens(std::string_view word) const
+    {
+        return tables.variadic_macros.find(word) != nullptr || tables.booleans.may_name(word)
+               || (tables.booleans.stdbool && word == "bool")
+               || (learner.last_function_returns_bool() && word == "return");
+    }
+    // True when `word` names a parameter or local of the function being
+    // read (or of one before it, which costs only a look at its tokens).
+    bool names_local(std::string_view word) const
+    {
+        const Declared* d = tables.types.variable(word, [](std::size_t, std::uint32_t) { return true; });
+        return d != nullptr && d != tables.types.global_declared(word);
+    }
+    // True when `word` is a function of file scope.
+    bool names_function(std::string_view word) const
+    {
+        const Declared* d = tables.types.global_declared(word);
+        return d != nullptr && type_of(tables, *d).is_function();
+    }
     // True when a call of `word` may need casts: some function, variable or
     // member of that name has a prototype.
     bool may_be_prototyped(std::string_view word) const { return tables.types.may_be_prototyped(word); }
@@ -77,6 +108,9 @@ public:
     {
         learner.plain_declaration(line, p, erased, reader);
     }
+    // True while the elements of an initializer list that may store into
+    // bools are read.
+    bool in_bool_list() const { return bool_list.active(); }
     // True while the uses of float parameters in a body are looked for.
     bool tracking_floats() const { return !float_parameters.empty() || !pending_floats.empty(); }
 
@@ -126,6 +160,13 @@ public:
     // converted: every line goes through the tokens.
     bool follows_statements() const { return loops.following(); }
 
+    // The expansion of variadic macros, before the reader reads a line's
+    // tokens (see MacroUses in rewrites.h): the first token to read, or
+    // no_position while a use's arguments are open and the lines are held.
+    std::size_t expand_uses(std::size_t line, std::size_t from, LexState start, LexState& lex);
+    bool expanding() const { return uses.holding(); }
+    std::size_t abandon_uses(LexState& lex) { return uses.abandon(lex); }
+
 private:
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
     void parameter_declaration(const Construct& c, std::size_t from);
@@ -142,7 +183,12 @@ private:
                          bool declares, bool calls);
     const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares);
     std::size_t late_declaration(const Code& code, const Piece& piece, bool declares);
-    void define_casts(const Construct& c, std::size_t first);
+    std::vector<std::string_view> define_parameters(std::size_t first) const;
+    void define_casts(const Construct& c, const std::vector<std::string_view>& parameters);
+    void c99_forms(const Construct& c, const Piece& piece, const DeclarationReader& reader, const Triggers& t,
+                   bool anonymous);
+    void begin_bool_list(const Construct& c, const Declaration& d, const Declarator& dr);
+    void note_c99_directive(std::string_view line, const DirectiveHead& head);
 
     const Options& options;
     Tables& tables;
@@ -167,6 +213,9 @@ private:
     LoopDeclarations loops;                  // for statements that declare
     StaticLists lists;                       // the C99 lists of static objects
     CompoundLiterals literals;               // compound literals in blocks
+    MacroUses uses;                          // the uses of variadic macros, expanded
+    std::size_t assertions = 0;              // the static assertions named _A1, _A2, ... so far
+    BoolInitializer bool_list;               // a list that may set bools, read element by element
 };
 
 } // namespace vorn

@@ -33,7 +33,8 @@ bool is_trigger_word(std::string_view word, std::string_view line, std::size_t e
     case 'v':
         return is_word(word, "va_start");
     case '_':
-        return is_word(word, "__inline") || is_word(word, "_Bool");
+        return is_word(word, "__inline") || is_word(word, "_Bool") || is_word(word, "__func__")
+               || is_word(word, "_Static_assert") || is_word(word, "_Pragma") || is_word(word, "_Complex");
     case 'l': {
         if (!is_word(word, "long"))
             return false;
@@ -48,17 +49,34 @@ bool is_trigger_word(std::string_view word, std::string_view line, std::size_t e
 }
 
 // The end of the literal whose opening quote is at `open`, one past its
-// closing quote; npos when it does not close on the line.
+// closing quote; npos when it does not close on the line, or when it holds
+// a universal character name (\u00e9), which a rewrite warns about.
 std::size_t end_of_literal(std::string_view text, std::size_t open)
 {
     const char quote = text[open];
     for (std::size_t i = open + 1; i < text.size(); ++i) {
-        if (text[i] == '\\')
-            ++i;
-        else if (text[i] == quote)
+        if (text[i] == '\\') {
+            if (++i < text.size() && (text[i] == 'u' || text[i] == 'U'))
+                return std::string_view::npos;
+        } else if (text[i] == quote) {
             return i + 1;
+        }
     }
     return std::string_view::npos;
+}
+
+// True when a number is a hexadecimal floating constant or a long long one,
+// which rewrites convert or warn about; `end` is one past its name
+// characters, where a "." or an exponent's sign may go on.
+bool is_trigger_number(std::string_view text, std::size_t first, std::size_t end)
+{
+    const std::string_view number = text.substr(first, end - first);
+    if (number.size() > 1 && number[0] == '0' && (number[1] == 'x' || number[1] == 'X')
+        && ((end < text.size() && text[end] == '.') || number.find_first_of("pP") != std::string_view::npos))
+        return true;
+    const char last = number.back();
+    return (last == 'l' || last == 'L' || last == 'u' || last == 'U')
+           && (number.find("ll") != std::string_view::npos || number.find("LL") != std::string_view::npos);
 }
 
 // The scan behind plain_line, one character class at a time.
@@ -82,11 +100,15 @@ public:
                 if (!word(i))
                     return std::nullopt;
                 continue;
-            case CharClass::Digit:
+            case CharClass::Digit: {
+                const std::size_t start = i;
                 while (i + 1 < n && is_name_char(text[i + 1]))
                     ++i;
+                if (is_trigger_number(text, start, i + 1))
+                    return std::nullopt;
                 code('0', Seen::Other);
                 continue;
+            }
             case CharClass::Other:
                 break;
             }
@@ -152,8 +174,14 @@ public:
                     return std::nullopt;
                 if (c == '.')
                     break;
+                if (!bracket(i))
+                    return std::nullopt;
                 declares_array = declares_array || may_declare;
                 ++brackets;
+                break;
+            case '&':
+                if (!address(i))
+                    return std::nullopt;
                 break;
             case ']':
                 if (brackets > 0)
@@ -216,6 +244,49 @@ private:
         return true;
     }
 
+    // The name that begins at `pos`, or an empty one.
+    std::string_view name_at(std::size_t pos) const
+    {
+        std::size_t end = pos;
+        while (end < n && is_name_char(text[end]))
+            ++end;
+        return pos < n && class_of(text[pos]) == CharClass::Letter ? text.substr(pos, end - pos) : std::string_view();
+    }
+
+    // A "[" that no C99 form fills: not a member's "[]", no parameter's
+    // "[static 4]" or "[*]", no extent of a declaration in a body that names
+    // a local or calls something.
+    bool bracket(std::size_t i) const
+    {
+        const std::size_t next = next_code(i + 1);
+        if (next == n)
+            return true;
+        if (text[next] == ']')
+            return scope != Scope::Members;
+        if (text[next] == '*')
+            return next_code(next + 1) == n || text[next_code(next + 1)] != ']';
+        const std::string_view word = name_at(next);
+        if (word.empty())
+            return true;
+        if (is_word(word, "static") || classify_word(word) == Word::Qualifier)
+            return false;
+        if (scope != Scope::Block || !may_declare)
+            return true;
+        const std::size_t after = next_code(next + word.size());
+        return !rewriter.names_local(word) && (after == n || text[after] != '(');
+    }
+
+    // An "&" that is no unary one before a function's name.
+    bool address(std::size_t i) const
+    {
+        const bool after_operand = (last == 'a' && classify_word(last_word) == Word::Other) || last == '0' || last == ')'
+                                   || last == ']' || last == '"' || last == '\'';
+        if (after_operand || (i + 1 < n && text[i + 1] == '&') || (i > 0 && text[i - 1] == '&'))
+            return true; // a binary "&", or "&&"
+        const std::string_view word = name_at(next_code(i + 1));
+        return word.empty() || !rewriter.names_function(word);
+    }
+
     std::size_t next_code(std::size_t pos) const
     {
         while (pos < n && is_blank_char(text[pos]))
@@ -234,9 +305,13 @@ private:
         const std::string_view w(text.data() + i, j - i);
         if (seen == Seen::String)
             return false;
+        if (j < n && (text[j] == '\'' || text[j] == '"')
+            && (is_word(w, "L") || is_word(w, "u") || is_word(w, "U") || is_word(w, "u8")))
+            return false; // a wide literal
         // A typedef that no rewrite changes is read from the text, as any
         // other declaration: outside bodies every name may begin one.
-        if (!is_word(w, "typedef") && is_trigger_word(w, text, j, kr_parameters))
+        if ((!is_word(w, "typedef") && is_trigger_word(w, text, j, kr_parameters))
+            || (view.names && rewriter.needs_tokens(w)))
             return false;
         if (is_word(w, "typedef") || (scope != Scope::Block && scope != Scope::Initializer))
             line.declares = true;

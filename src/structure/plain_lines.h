@@ -32,6 +32,7 @@ struct ReaderView {
     Scope scope_outside; // once the innermost brace is closed
     bool kr_parameters;  // the pieces declare K&R parameters
     bool braces;         // a "}" may close the innermost brace and a "{" open a block
+    bool names;          // some word may need the tokens (Rewriter::needs_tokens); in most files none can
 };
 
 // What a line of whole, plain pieces does, or nothing when the line is no

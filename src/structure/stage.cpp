@@ -133,7 +133,7 @@ public:
 private:
     bool holding() const
     {
-        return reader.piece_held() || lex == LexState::InDirective || rewriter.holds_lines();
+        return reader.piece_held() || lex == LexState::InDirective || rewriter.holds_lines() || rewriter.expanding();
     }
     // What a line needs of the stage, and the lexer's state after it when
     // it is no tokens.
@@ -158,8 +158,11 @@ private:
     struct Cursor {
         std::vector<HeldEdit>::const_iterator edit;
         std::vector<Notice>::const_iterator notice;
+        std::vector<std::size_t>::const_iterator replaced;
     };
     void write_line(std::size_t index, Cursor& cursor);
+    void report_rewritten(std::int64_t first);
+    void read_expanded(std::size_t ready);
     void emit(const std::string& line);
     Origin origin_here();
     void mark(const Origin& origin, std::int64_t lines_before);
@@ -245,9 +248,10 @@ std::string& StructureStage::Impl::new_held_line()
         if (erased)
             buffer.erased.push_back(ErasedList{index, erased->column, std::move(erased->text)});
         const std::size_t from = buffer.tokens.size();
+        const LexState start = lex;
         tokenize_line(line, index, lex, buffer.tokens);
-        directives(from);
-        reader.read(buffer, from, *this);
+        // A header read for its declarations alone needs no expansions.
+        read_expanded(learn_only ? from : rewriter.expand_uses(index, from, start, lex));
     }
     if (!holding())
         flush();
@@ -280,7 +284,8 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
     const std::size_t first = end_of_indentation(line);
     if (first == line.size())
         return lex == LexState::Code || lex == LexState::InBlockComment ? LineNeed{DirectiveNeed::Nothing, lex} : tokens;
-    if (reader.piece_held() || rewriter.holds_tokens() || rewriter.follows_statements() || marked)
+    if (reader.piece_held() || rewriter.holds_tokens() || rewriter.follows_statements() || marked
+        || rewriter.expanding())
         return tokens;
     if (lex == LexState::InBlockComment) {
         const std::size_t close = find_pair(line, '*', '/', first);
@@ -298,13 +303,13 @@ StructureStage::Impl::LineNeed StructureStage::Impl::classify_line(std::string_v
         need.directive = head;
         return need;
     }
-    if (!reader.at_rest() || rewriter.tracking_floats())
+    if (!reader.at_rest() || rewriter.tracking_floats() || rewriter.in_bool_list())
         return tokens;
     // A "}" that must close the blocks opened for compound literals first.
     if (rewriter.closes_blocks(reader.depth()) && line.find('}', first) != std::string_view::npos)
         return tokens;
     const ReaderView view{reader.scope(), reader.scope_outside(), reader.in_kr_parameters(),
-                          !reader.in_kr_parameters() && reader.innermost_is_body()};
+                          !reader.in_kr_parameters() && reader.innermost_is_body(), rewriter.may_need_tokens_for_names()};
     const std::optional<PlainLine> plain = plain_line(line, first, view, rewriter);
     if (!plain)
         return tokens;
@@ -368,7 +373,21 @@ void StructureStage::Impl::push_copy(const std::string& text, const std::string&
 
 void StructureStage::Impl::finish()
 {
+    if (rewriter.expanding())
+        read_expanded(rewriter.abandon_uses(lex));
     flush();
+}
+
+// The reader reads the held tokens from `ready` on, and the directives
+// among them go to the rewriter; nothing while the arguments of a macro's
+// use are still open. The one place that reads them, out of line, so that
+// the reader's loop is inlined once.
+[[gnu::noinline]] void StructureStage::Impl::read_expanded(std::size_t ready)
+{
+    if (ready == no_position)
+        return;
+    directives(ready);
+    reader.read(buffer, ready, *this);
 }
 
 // A directive line: #define and #undef tell the tables which names are
@@ -513,6 +532,14 @@ void StructureStage::Impl::directives(std::size_t from)
 // The held construct has grown past the limit: it is written as it stands.
 void StructureStage::Impl::cut()
 {
+    // A macro's use that does not close is left with its own warning.
+    if (rewriter.expanding()) {
+        read_expanded(rewriter.abandon_uses(lex));
+        if (!holding()) {
+            flush();
+            return;
+        }
+    }
     std::size_t line = buffer.lines.size() - 1;
     if (rewriter.holds_lines())
         line = rewriter.hold_line();
@@ -526,7 +553,7 @@ void StructureStage::Impl::cut()
 void StructureStage::Impl::flush()
 {
     reader.drop_tokens();
-    if (buffer.edits.empty() && buffer.notices.empty()) {
+    if (buffer.edits.empty() && buffer.notices.empty() && buffer.replaced_lines.empty()) {
         for (std::size_t i = 0; i < buffer.lines.size(); ++i) {
             if (ctx.line_markers != nullptr)
                 mark(origins[i], 0);
@@ -542,7 +569,7 @@ void StructureStage::Impl::flush()
             std::stable_sort(buffer.edits.begin(), buffer.edits.end(), comes_before);
         if (!std::is_sorted(buffer.notices.begin(), buffer.notices.end(), by_line))
             std::stable_sort(buffer.notices.begin(), buffer.notices.end(), by_line);
-        Cursor cursor{buffer.edits.cbegin(), buffer.notices.cbegin()};
+        Cursor cursor{buffer.edits.cbegin(), buffer.notices.cbegin(), buffer.replaced_lines.cbegin()};
         for (std::size_t i = 0; i < buffer.lines.size(); ++i)
             write_line(i, cursor);
     }
@@ -557,6 +584,7 @@ void StructureStage::Impl::flush()
     buffer.edits.clear();
     buffer.notices.clear();
     buffer.made_static.clear();
+    buffer.replaced_lines.clear();
     ++buffer.flushes;
     buffer.erased.clear();
     buffer.void_casts.clear();
@@ -578,12 +606,17 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
         if (!learn_only)
             report_warning_at(ctx, names[origin.name], origin.line_number, line, cursor.notice->message);
     }
+    bool replaced = false;
+    for (; cursor.replaced != buffer.replaced_lines.cend() && *cursor.replaced <= index; ++cursor.replaced)
+        replaced = replaced || *cursor.replaced == index;
     auto& edit = cursor.edit;
     const auto edits_end = buffer.edits.cend();
     if (edit == edits_end || edit->line != index) {
         mark(origin, 0);
         emit(line);
         ++written;
+        if (replaced)
+            report_rewritten(written);
         return;
     }
     std::string& result = edited_line;
@@ -608,6 +641,13 @@ void StructureStage::Impl::write_line(std::size_t index, Cursor& cursor)
     emit(result);
     if (result.capacity() > max_spare_capacity)
         std::string().swap(result); // a long line's room is given back
+    report_rewritten(first);
+}
+
+// Tells a test that asks that the output lines from `first` to the last
+// one written were rewritten.
+void StructureStage::Impl::report_rewritten(std::int64_t first)
+{
     if (ctx.stage_report != nullptr && !learn_only)
         ctx.stage_report->rewritten.push_back(StageReport::Range{first, written});
 }

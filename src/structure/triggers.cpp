@@ -67,18 +67,59 @@ bool may_declare(const Buffer& buffer, const Tables& tables, const Piece& piece,
     return false;
 }
 
+// True when a name that is no keyword is one of the C99 forms' words.
+bool is_c99_word(const Buffer& buffer, const Token& token)
+{
+    if (token.lead != '_')
+        return false;
+    const std::string_view w = buffer.text(token);
+    return is_word(w, "__func__") || is_word(w, "_Static_assert") || is_word(w, "_Pragma");
+}
+
+// True when a literal's text holds a backslash before u or U.
+bool has_universal_escape(std::string_view text)
+{
+    for (std::size_t i = text.find('\\'); i != std::string_view::npos && i + 1 < text.size(); i = text.find('\\', i + 2)) {
+        if (text[i + 1] == 'u' || text[i + 1] == 'U')
+            return true;
+    }
+    return false;
+}
+
+// What a number asks for: a hexadecimal floating constant gets a decimal
+// one, a long long constant a warning.
+void note_number(std::string_view text, Triggers& t)
+{
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && text.find_first_of("pP") != std::string_view::npos)
+        t.c99 = true;
+    const char last = text.back();
+    if (last == 'l' || last == 'L' || last == 'u' || last == 'U')
+        t.newer = t.newer || text.find("ll") != std::string_view::npos || text.find("LL") != std::string_view::npos;
+}
+
 // Notes what one identifier of a piece asks for.
-void note_word(const Token& token, bool tracking_floats, Triggers& t)
+void note_word(const Buffer& buffer, const Tables& tables, const Token& token, bool tracking_floats, Triggers& t)
 {
     switch (token.keyword) { // most names are no keyword
     case 0:
+        if (is_c99_word(buffer, token)) {
+            t.c99 = true;
+        } else if (token.lead == 'b' && tables.booleans.stdbool && is_word(buffer.text(token), "bool")) {
+            t.newer = true;
+            t.booleans = true;
+        }
         break;
     case keyword("inline"):
     case keyword("__inline"):
     case keyword("restrict"):
     case keyword("long"):
+    case keyword("_Complex"):
+        t.newer = true;
+        break;
     case keyword("_Bool"):
         t.newer = true;
+        t.booleans = true;
+        t.bool_keyword = true;
         break;
     case keyword("enum"):
         t.enumeration = true;
@@ -103,9 +144,52 @@ void note_word(const Token& token, bool tracking_floats, Triggers& t)
 
 } // namespace
 
-Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats)
+// What a punctuator followed by `next` asks of the C99 forms: "&" before
+// a name of a function, "(" before "{" (a statement expression), a "[" a
+// member or a parameter fills, a backslash.
+bool wants_c99(const Buffer& buffer, const Tables& tables, char c, const Token* next, Scope scope)
+{
+    if (c == '\\')
+        return true;
+    if (next == nullptr)
+        return false;
+    switch (c) {
+    case '&': {
+        if (next->kind != TokenKind::Identifier)
+            return false;
+        const Declared* d = tables.types.global_declared(buffer.text(*next));
+        return d != nullptr && d->text.find('(') != std::string_view::npos; // perhaps a function
+    }
+    case '(':
+        return is_punctuator(*next, '{');
+    case '[':
+        if (next->kind == TokenKind::Identifier)
+            return next->keyword == keyword("static") || word_of(next->keyword) == Word::Qualifier;
+        return (is_punctuator(*next, ']') && scope == Scope::Members) || (is_punctuator(*next, '*') && scope != Scope::Block);
+    default:
+        return false;
+    }
+}
+
+// The code token after the one at `i` within the piece, or null.
+const Token* next_code(const Buffer& buffer, const Piece& piece, std::size_t i)
+{
+    if (i < piece.last && buffer.tokens[i + 1].kind != TokenKind::Comment && buffer.tokens[i + 1].kind != TokenKind::Directive)
+        return &buffer.tokens[i + 1]; // nearly always
+    for (std::size_t j = i + 1; j <= piece.last; ++j) {
+        const TokenKind kind = buffer.tokens[j].kind;
+        if (kind != TokenKind::Comment && kind != TokenKind::Directive)
+            return &buffer.tokens[j];
+    }
+    return nullptr;
+}
+
+Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats,
+                     bool returns_bool)
 {
     Triggers t;
+    const bool booleans = tables.booleans.declared;
+    bool variable_extent = false; // a "[" before a name or a "(": perhaps a variable-length array
     std::size_t strings = 0;
     std::size_t depth = 0;
     TokenKind previous = TokenKind::Punctuator;
@@ -140,7 +224,22 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
                 break;
             }
             switch (c) {
+            case '[':
+                if (!t.c99) {
+                    const Token* next = next_code(buffer, piece, i);
+                    if (piece.scope == Scope::Block && next != nullptr
+                        && (next->kind == TokenKind::Identifier || is_punctuator(*next, '(')))
+                        variable_extent = true;
+                    else
+                        t.c99 = wants_c99(buffer, tables, c, next, piece.scope);
+                }
+                break;
+            case '\\':
+                t.c99 = true;
+                break;
             case '(':
+                if (!t.c99 && i < piece.last && (tokens[i + 1].lead == '{' || tokens[i + 1].kind == TokenKind::Comment))
+                    t.c99 = wants_c99(buffer, tables, c, next_code(buffer, piece, i), piece.scope);
                 // "()" changes nothing; a "(" with something in it may.
                 if (i < piece.last && !is_punctuator(tokens[i + 1], ')'))
                     t.list = true;
@@ -154,6 +253,8 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             case '&':
                 if (tracking_floats)
                     t.float_use = true;
+                if (!t.c99)
+                    t.c99 = wants_c99(buffer, tables, c, next_code(buffer, piece, i), piece.scope);
                 break;
             case '=':
                 t.equals = true;
@@ -169,14 +270,27 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             attribute_next = is_attribute_word(buffer, token);
             if (previous == TokenKind::String)
                 t.strings = true;
-            note_word(token, tracking_floats, t);
+            note_word(buffer, tables, token, tracking_floats, t);
             if (token.lead == 'v' && buffer.text(token) == "va_start")
                 t.va_start = true;
+            // A store into a bool names one, or returns from a bool function.
+            if (booleans && !t.booleans)
+                t.booleans = tables.booleans.names.marked(buffer.text(token))
+                             || (returns_bool && token.keyword == keyword("return"));
             break;
         case TokenKind::String:
+        case TokenKind::CharConstant:
             attribute_next = false;
-            if (++strings == 2 || previous == TokenKind::Identifier)
+            if (token.lead != '"' && token.lead != '\'')
+                t.c99 = true; // a prefix: L, u, U or u8
+            else if (!t.c99 && has_universal_escape(buffer.text(token)))
+                t.c99 = true;
+            if (kind == TokenKind::String && (++strings == 2 || previous == TokenKind::Identifier))
                 t.strings = true;
+            break;
+        case TokenKind::Number:
+            attribute_next = false;
+            note_number(buffer.text(token), t);
             break;
         default:
             attribute_next = false;
@@ -197,6 +311,7 @@ Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& pi
             second = &tokens[i];
     }
     t.declares = may_declare(buffer, tables, piece, first, second);
+    t.variable_extent = variable_extent && t.declares;
     return t;
 }
 
@@ -224,8 +339,13 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
             const std::string_view word = body.substr(i, j - i);
             const bool newer_keyword = (c == 'i' || c == 'r' || c == 'l' || c == '_')
                                        && (is_word(word, "inline") || is_word(word, "__inline") || is_word(word, "restrict")
-                                           || is_word(word, "long") || is_word(word, "_Bool"));
-            if (newer_keyword || (c == 'v' && is_word(word, "va_start")))
+                                           || is_word(word, "long") || is_word(word, "_Bool") || is_word(word, "_Complex"));
+            // A C99 form: a word of its own, bool, or a literal's prefix.
+            const bool c99 = (c == '_' && (is_word(word, "__func__") || is_word(word, "_Static_assert") || is_word(word, "_Pragma")))
+                             || (tables.booleans.stdbool && is_word(word, "bool"))
+                             || (j < n && (body[j] == '\'' || body[j] == '"')
+                                 && (is_word(word, "L") || is_word(word, "u") || is_word(word, "U") || is_word(word, "u8")));
+            if (newer_keyword || c99 || (c == 'v' && is_word(word, "va_start")) || tables.variadic_macros.find(word) != nullptr)
                 return true;
             const std::size_t after = skip_blanks(body, j);
             if (after < n && body[after] == '(' && tables.types.may_be_prototyped(word))
@@ -246,8 +366,14 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
             continue;
         }
         if (k == CharClass::Digit) {
-            while (i < n && is_name_char(body[i]))
+            const std::size_t start = i;
+            while (i < n && (is_name_char(body[i]) || body[i] == '.'
+                             || ((body[i] == '+' || body[i] == '-') && (body[i - 1] == 'p' || body[i - 1] == 'P'))))
                 ++i;
+            const std::string_view number = body.substr(start, i - start);
+            if (number.find("ll") != std::string_view::npos || number.find("LL") != std::string_view::npos
+                || (number.size() > 2 && (number[1] == 'x' || number[1] == 'X') && number.find_first_of("pP") != std::string_view::npos))
+                return true; // a long long constant or a hexadecimal floating one
             first_word = after_paren = false;
             continue;
         }
@@ -257,6 +383,8 @@ bool may_need_rewriting(std::string_view body, const Tables& tables)
             if ((c == '{' || c == ',') && skip_blanks(body, i + 1) < n
                 && (body[skip_blanks(body, i + 1)] == '.' || body[skip_blanks(body, i + 1)] == '['))
                 return true; // a designator: "{ .x = 1 }"
+            if (c == '\\' || (c == '(' && skip_blanks(body, i + 1) < n && body[skip_blanks(body, i + 1)] == '{'))
+                return true; // a universal character name, a statement expression
             after_paren = c == '(';
             first_word = false;
         }

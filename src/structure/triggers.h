@@ -19,7 +19,7 @@ struct Triggers {
     bool list = false;        // a "(" with something in it: a declaration's list, a cast
     bool nested = false;      // a "(" inside another: a type name with a list
     bool strings = false;     // a second literal, or one beside a name
-    bool newer = false;       // inline, __inline, restrict, long, _Bool
+    bool newer = false;       // inline, __inline, restrict, long, _Bool, bool, _Complex, a long long constant
     bool enumeration = false; // enum
     bool learn = false;       // typedef or float: names to learn
     bool float_use = false;   // "&" or sizeof while float parameters are in scope
@@ -30,13 +30,22 @@ struct Triggers {
     bool va_start = false;    // a call of va_start may stand in it
     bool loop = false;        // for: a loop that may declare what it counts with
     bool braces = false;      // a "{" before its end: a compound literal, or a list kept whole
+    bool c99 = false;         // __func__, a wide literal, &name, a "[" a C99 form may fill, "({", ...
+    bool variable_extent = false; // a declaration in a body with a "[" before a name or a "("
+    bool bool_keyword = false;    // _Bool
+    bool booleans = false;    // a bool word, a name of a bool, or a return from a bool function
 
-    bool any() const { return list || strings || newer || enumeration || learn || float_use; }
+    bool any() const
+    {
+        return list || strings || newer || enumeration || learn || float_use || c99 || variable_extent || booleans;
+    }
 };
 
 // The triggers of `piece`; `tracking_floats` while the uses of float
-// parameters are looked for.
-Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats);
+// parameters are looked for, `returns_bool` in the body of a function that
+// returns bool.
+Triggers triggers_of(const Buffer& buffer, const Tables& tables, const Piece& piece, bool tracking_floats,
+                     bool returns_bool);
 
 // True when a word can begin what a rewrite looks at: a keyword of a
 // declaration or a typedef name.

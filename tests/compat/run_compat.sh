@@ -8,7 +8,8 @@
 #       closing brace, which gcc takes as an extension) and runs it: the
 #       reference output;
 #   (b) vorn translates it, with the words of PROGRAM.args if that file
-#       exists, exiting 0 and printing nothing but its banner;
+#       exists, exiting 0 and printing nothing but its banner (and, when
+#       PROGRAM.messages exists, the warnings that file holds after it);
 #   (c) bcc compiles the translation in its K&R mode as an MS-DOS program,
 #       DOSBox runs it headless, and it prints exactly the reference output;
 #   (d) gcc compiles the translation as gnu89 and it prints the same;
@@ -97,8 +98,12 @@ if [ -f "$source_dir/$stem.args" ]; then
     done < "$source_dir/$stem.args"
 fi
 "$vorn" "$@" "$name" kr.c > vorn.log 2>&1 || fail "vorn translates with exit 0" vorn.log
-if [ "$(cat vorn.log)" != "VORN v1.08, by Tavrel" ]; then
-    fail "vorn prints only its banner" vorn.log
+expected_log="VORN v1.08, by Tavrel"
+if [ -f "$source_dir/$stem.messages" ]; then
+    expected_log=$(printf '%s\n%s' "$expected_log" "$(cat "$source_dir/$stem.messages")")
+fi
+if [ "$(cat vorn.log)" != "$expected_log" ]; then
+    fail "vorn prints only its banner and the expected warnings" vorn.log
 fi
 
 # A translation with K&R varargs functions is built for the i386.

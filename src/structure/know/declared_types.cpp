@@ -474,6 +474,44 @@ Type declared_on(const Code& code, const Tables& tables, Type base, const Declar
     return Reading(tables).with_declarator(code, std::move(base), declarator, 0);
 }
 
+bool is_boolean(const Tables& tables, const Type& type)
+{
+    if (!type.steps.empty() || (type.base != Base::Typedef && type.base != Base::OtherArithmetic))
+        return false; // nearly every type, told without following a typedef
+    if (type.base == Base::OtherArithmetic)
+        return type.spelling == "_Bool";
+    const Type r = resolved(tables, type);
+    return r.steps.empty() && r.base == Base::OtherArithmetic && r.spelling == "_Bool";
+}
+
+namespace {
+
+bool involves(const Tables& tables, const Type& type, std::size_t nesting)
+{
+    const Type r = resolved(tables, type);
+    if (r.base == Base::OtherArithmetic)
+        return r.spelling == "_Bool";
+    if (nesting > max_nesting || (r.base != Base::Struct && r.base != Base::Union))
+        return false;
+    Type base = r;
+    base.steps.clear();
+    const Aggregate* a = aggregate_of(tables, base);
+    if (a == nullptr)
+        return false;
+    for (const Aggregate::Member& m : a->members) {
+        if (involves(tables, type_of(tables, m.declared), nesting + 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool involves_boolean(const Tables& tables, const Type& type)
+{
+    return involves(tables, type, 0);
+}
+
 void declared_record(const Code& code, const Declaration& d, const Declarator& declarator, Record& out)
 {
     record_text(code_text(code, d.first, d.specifiers_end), code, declarator.first, declarator.end, out);

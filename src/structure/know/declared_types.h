@@ -58,6 +58,14 @@ struct Record {
     }
 };
 
+// True when the type, its typedef names followed, is bool: _Bool, or the
+// bool of <stdbool.h>.
+bool is_boolean(const Tables& tables, const Type& type);
+// True when a value stored through the type may land in a bool: a bool, a
+// pointer to one or an array of them, a function that returns one, or a
+// struct or union with such a member.
+bool involves_boolean(const Tables& tables, const Type& type);
+
 // What the tables keep of one declarator of `d`.
 void declared_record(const Code& code, const Declaration& d, const Declarator& declarator, Record& out);
 // The same from the specifiers' text and the declarator in code [first, end).

@@ -38,6 +38,9 @@ public:
     // now; `erased` is what the line passes emptied from one of its lists.
     void plain_declaration(std::string_view line, const PlainDeclaration& p, const ErasedParameters* erased,
                            const DeclarationReader& reader);
+    // <stdbool.h> was included: bool names _Bool, true and false are 1 and
+    // 0.
+    void stdbool_included();
     // A piece that ends with a "}": the member list or initializer it
     // closes is done, and declarators may follow it.
     void brace_closed(const DeclarationReader& reader);
@@ -52,6 +55,24 @@ public:
     // The struct or union whose member list closed last, while the
     // declarators after its "}" are read; no_position for none.
     std::size_t closed_aggregate() const { return closed_valid ? closed.aggregate : no_position; }
+    // True when the member list that closed last, whose declarators are
+    // read now, is that of a struct or union without a tag.
+    bool closed_anonymous() const { return closed_valid && closed.anonymous != 0; }
+
+    // The function whose body the reader is in.
+    struct Function {
+        std::string name;
+        bool from_macro = false;   // "int PREFIX(f)(int a) {": a macro makes its name
+        bool returns_bool = false;
+    };
+    // That function, or null outside every body.
+    const Function* function(const DeclarationReader& reader) const
+    {
+        return in_function && reader.is_open(function_depth, function_serial) ? &current_function : nullptr;
+    }
+    // True when the body entered last belongs to a function that returns
+    // bool, whether or not it is still open.
+    bool last_function_returns_bool() const { return in_function && current_function.returns_bool; }
 
 private:
     void enumerator(const Code& code, Range item);
@@ -77,6 +98,8 @@ private:
     std::size_t innermost_aggregate(std::size_t depth, const DeclarationReader& reader);
     void check_member(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader);
     bool names_a_scalar(const Code& code, const Piece& piece, const Declaration& d) const;
+    void note_boolean(Scope scope, std::size_t depth, const Record& record, std::string_view name,
+                      const DeclarationReader& reader);
 
     Tables& tables;
     std::vector<OpenBrace> open_braces; // innermost last
@@ -87,6 +110,11 @@ private:
     std::optional<std::int64_t> next_enumerator; // the value of the next member of the enum list being read, when known
     std::string specifiers;             // the specifiers' text of the declaration being read
     bool header_pending = false;        // a definition's body is about to open
+    Function pending_function;          // the definition whose body is about to open
+    Function current_function;          // the one whose body opened last
+    bool in_function = false;           // a body has opened
+    std::size_t function_depth = 0;     // the braces around that body's, and its number
+    std::uint32_t function_serial = 0;
 };
 
 } // namespace vorn

@@ -40,8 +40,9 @@ bool same_base(const Type& a, const Type& b)
         return a.spelling == b.spelling && !a.spelling.empty();
     case Base::Typedef:
         return a.spelling == b.spelling; // a typedef name whose meaning is not known
-    case Base::Unknown:
     case Base::OtherArithmetic:
+        return a.spelling == b.spelling; // "_Bool" is "_Bool"; "long long" is not "long long int"
+    case Base::Unknown:
         return false;
     default:
         return true;

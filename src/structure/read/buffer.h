@@ -81,6 +81,7 @@ struct Buffer {
     std::size_t flushes = 0;             // times the held lines were written: a token's index holds until the next
     std::vector<ErasedList> erased;
     std::vector<VoidCast> void_casts; // in line order
+    std::vector<std::size_t> replaced_lines; // held lines whose text a rewrite replaced before their tokens were cut, in order
 
     // A token always lies within its line, so no bounds are checked here.
     std::string_view text(const Token& t) const

@@ -64,6 +64,26 @@ inline std::size_t skip_blanks(std::string_view text, std::size_t pos)
     return pos;
 }
 
+// The first run of name characters in `text` for which `wanted` holds, or
+// an empty view: "#ifdef LOG" with wanted(w) = w is a variadic macro gives LOG.
+template <typename Wanted>
+inline std::string_view find_word(std::string_view text, Wanted wanted)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        if (!is_name_char(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < text.size() && is_name_char(text[j]))
+            ++j;
+        if (wanted(text.substr(i, j - i)))
+            return text.substr(i, j - i);
+        i = j;
+    }
+    return {};
+}
+
 // Where the blanks that end `line` begin.
 inline std::size_t end_of_text(std::string_view line)
 {

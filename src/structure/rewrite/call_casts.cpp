@@ -363,6 +363,11 @@ void CallCasts::cast_argument(Range argument, const Type& parameter)
     const Type param = resolved(tables, parameter);
     if (param.steps.empty() && param.base == Base::Typedef && is_library_aggregate(param.spelling))
         return;
+    // A bool parameter keeps what a bool keeps of its argument: 0 or 1.
+    if (is_boolean(tables, param)) {
+        store_bool_value(c, argument, names);
+        return;
+    }
     const std::optional<std::string> type_name = cast_type_name(parameter, param, c.options.convert_voids);
     if (!type_name || is_cast_to(code, argument, squeezed(*type_name)))
         return;

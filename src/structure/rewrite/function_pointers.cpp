@@ -93,14 +93,20 @@ bool is_blank(std::string_view text)
 
 } // namespace
 
-std::string text_with_empty_lists(const Code& code, Range range, const std::vector<ParameterList>& lists)
+std::string text_with_empty_lists(const Code& code, Range range, const std::vector<ParameterList>& lists,
+                                  bool bool_is_int)
 {
     std::string text;
     std::size_t previous = no_position;
+    std::size_t emptied_to = no_position; // a parameter's "[static 4]" is written "[]"
     for (std::size_t pos = range.first; pos < range.end; ++pos) {
+        if (emptied_to != no_position && pos < emptied_to)
+            continue;
+        if (code.is_punctuator(pos, '[') && holds_parameter_words(code, pos))
+            emptied_to = code.partner(pos);
         if (is_inside(lists, pos) || is_restrict(code.text(pos)))
             continue;
-        if (previous != no_position && !closes_one_of(lists, pos)) {
+        if (previous != no_position && !closes_one_of(lists, pos) && pos != emptied_to) {
             const Token& a = code.token(previous);
             const Token& b = code.token(pos);
             const std::string_view gap =
@@ -111,7 +117,9 @@ std::string text_with_empty_lists(const Code& code, Range range, const std::vect
             else
                 text += ' '; // a comment stood there
         }
-        text += code.text(pos);
+        const std::string_view word = code.text(pos);
+        const bool boolean = code.keyword(pos) == keyword("_Bool") || (bool_is_int && word == "bool");
+        text += boolean ? "int" : word;
         previous = pos;
     }
     return text;

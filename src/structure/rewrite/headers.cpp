@@ -334,7 +334,8 @@ void convert_header(const Construct& c, const Declaration& d, std::size_t stop, 
         if (p.tail != nullptr)
             declarations += p.tail->declaration;
         else
-            declarations += text_with_empty_lists(c.code, p.range, p.declarator().lists) + ';';
+            declarations += text_with_empty_lists(c.code, p.range, p.declarator().lists, c.tables.booleans.stdbool)
+                            + ';';
         for (std::size_t i : p.comments)
             declarations.append(" ").append(c.buffer.text(c.code.all_tokens()[i]));
         if (p.tail == nullptr && p.typed().float_type && p.declarator().plain)

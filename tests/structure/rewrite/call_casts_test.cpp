@@ -160,13 +160,12 @@ TEST(CallCasts, MacroBodies)
         {"void f(long a, int b);\n#define BIG 7L\n#define CALL(a) f(a, 0)\nvoid g(void) { f(BIG, 1); CALL(1); }",
          "int f();\n#define BIG 7L\n#define CALL(a) f((long)(a), 0)\nint g() { f(BIG, 1); CALL(1); }"},
     });
-    // Nothing from a macro's variable arguments on: they may stand for any
-    // number of arguments.
+    // A variadic macro is expanded where it is used, and the calls its uses
+    // make get their casts there, its variable arguments too.
     expect_strict({
-        {"void f(long a, long b, long c);\n#define SAY(...) fprintf(stderr, __VA_ARGS__)\n"
-         "#define AT(n, ...) f(n, __VA_ARGS__, 1)\n#define EACH(...) f(__VA_ARGS__)",
-         "int f();\n#define SAY(...) fprintf(stderr, __VA_ARGS__)\n"
-         "#define AT(n, ...) f((long)(n), __VA_ARGS__, 1)\n#define EACH(...) f(__VA_ARGS__)"},
+        {"void f(long a, long b, long c);\n#define AT(n, ...) f(n, __VA_ARGS__, 1)\nint g(int x) { AT(1, x); }",
+         "int f();\n/* variadic macro AT(n, ...) expanded where used */\nint g( x )\nint x;\n"
+         "{ f((long)1, (long)x, (long)1); }"},
     });
     // Bodies that paste or quote tokens are left as they are.
     expect_strict_warnings({

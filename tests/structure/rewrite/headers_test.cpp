@@ -222,13 +222,17 @@ TEST(StrictHeaders, OnlyParameterListsAreEmptied)
          "typedef int fn;\n#define CALL(fn, p) (__extension__ (fn)(p))"},
         {"#define IS_CONST(x) (__extension__ (__builtin_constant_p (x) ? 1 : 0))",
          "#define IS_CONST(x) (__extension__ (__builtin_constant_p (x) ? 1 : 0))"},
-        {"#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })",
-         "#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })"},
         {"DEFINE_TABLE(names, 3);", "DEFINE_TABLE(names, 3);"},
         // A group another list follows groups a declarator, an empty macro word in it kept.
         {"#define ATTR\n#define HOOK (int (ATTR *)(void))", "#define ATTR\n#define HOOK (int (ATTR *)())"},
         {"int f() {\n    q = (int (ATTR *)(int)) p;\n    n = sizeof(int (ATTR *)(void));\n}",
          "int f() {\n    q = (int (ATTR *)()) p;\n    n = sizeof(int (ATTR *)());\n}"},
+    });
+    // A statement expression is no list either; it has no K&R form.
+    expect_strict_warnings({
+        {"#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })",
+         "#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })",
+         "#define LOWER(c) __extension__ ({ int r; (r) = (c); r; })\nmain.c:1: WARNING: Statement expression not converted\n"},
     });
 }
 

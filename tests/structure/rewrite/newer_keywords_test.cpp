@@ -18,6 +18,7 @@ TEST(StrictKeywords, InlineAndRestrictAreDeleted)
         {"#define INLINE static inline", "#define INLINE static "},
         {"int inlined, restricted;", "int inlined, restricted;"},
         {"char *s = \"inline restrict\";", "char *s = \"inline restrict\";"},
+        {"long n = 10L, m = 0x1Lu; unsigned long u = 5ul;", "long n = 10L, m = 0x1Lu; unsigned long u = 5ul;"},
     });
 }
 
@@ -27,7 +28,14 @@ TEST(StrictKeywords, WarnsAboutWhatHasNoKAndRSpelling)
         {"inline int h(int a,\n             int b);", "inline int h(\n             );",
          "inline int h(int a,\nmain.c:1: WARNING: inline without static or extern not converted\n"},
         {"long long total;", "long long total;", "long long total;\nmain.c:1: WARNING: long long not converted\n"},
-        {"typedef _Bool flag;", "typedef _Bool flag;", "typedef _Bool flag;\nmain.c:1: WARNING: _Bool not converted\n"},
+        {"long long total = 1;", "long long total = 1;",
+         "long long total = 1;\nmain.c:1: WARNING: long long not converted\n"}, // once for the construct
+        {"long total = 1LL;", "long total = 1LL;", "long total = 1LL;\nmain.c:1: WARNING: long long not converted\n"},
+        {"unsigned long big = 0x10ull;", "unsigned long big = 0x10ull;",
+         "unsigned long big = 0x10ull;\nmain.c:1: WARNING: long long not converted\n"},
+        {"#define BIG 1000000000000LL", "#define BIG 1000000000000LL",
+         "#define BIG 1000000000000LL\nmain.c:1: WARNING: long long not converted\n"},
+        {"double _Complex z;", "double _Complex z;", "double _Complex z;\nmain.c:1: WARNING: _Complex not converted\n"},
     });
 }
 

@@ -21,8 +21,12 @@ TEST(StrictStrings, AdjacentLiteralsAreJoined)
         {"char *s = \"\\1\" \"2\" \"\\12\" \"3\" \"\\123\" \"4\";", "char *s = \"\\0012\\0123\\1234\";"},
         {"char *s = \"\\\\1\" \"2\";", "char *s = \"\\\\12\";"}, // an escaped backslash is no escape
         {"char *s = \"\\x41\" \"B\";", "char *s = \"\\101B\";"},   // the escape pass made the \\x octal
-        {"wchar_t *w = L\"a\" L\"b\";", "wchar_t *w = L\"ab\";"},
         {"#define USAGE \"a\\n\" \\\n              \"b\\n\"", "#define USAGE \\\n              \"a\\nb\\n\""},
+    });
+    // Joined with their prefix, and left wide with a warning.
+    expect_strict_warnings({
+        {"wchar_t *w = L\"a\" L\"b\";", "wchar_t *w = L\"ab\";",
+         "wchar_t *w = L\"a\" L\"b\";\nmain.c:1: WARNING: Wide string literal not converted\n"},
     });
 }
 

@@ -9,7 +9,7 @@
 #include "api.h"
 #include "missing.h"
 
-#define SAY(...) fprintf(stderr, __VA_ARGS__)
+/* variadic macro SAY(...) expanded where used */
 #define COPY(d, s, n) memcpy((char *)(d), (char *)(s), (size_t)((n) * sizeof(char)))
 #define IGNORE(x) (int)(x)
 
@@ -41,6 +41,6 @@ struct state *st;
     fill(buf, (char)-1, (unsigned)n);
     COPY(buf, "ab", 2);
     if (n > 2)
-        SAY("%d\n", n);
+        fprintf(stderr, "%d\n", n);
     return n ? (pop(st), 1) : ((int) n, 0);
 }
