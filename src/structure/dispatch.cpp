@@ -418,7 +418,8 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
     const std::size_t to = content_end(code, piece);
     const Declaration& d = read(code, from, to, form);
     if (d.ending == Ending::Unexpected) {
-        if (form == Form::Full && piece.end == '{' && piece.opens == BraceKind::Body && piece.scope == Scope::File)
+        if (form == Form::Full && piece.end == '{' && piece.opens == BraceKind::Body && piece.scope == Scope::File
+            && !varargs.split_definition(c, from, piece.depth, pending_floats))
             rewrite_split_definition(c, from, pending_floats);
         return;
     }
