@@ -104,7 +104,9 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
 {
     if (!float_parameters.empty() && reader.depth() < float_depth)
         float_parameters.clear();
-    varargs.scope(reader.depth());
+    // The braces open around the piece: a header's own "{" is counted by the
+    // reader already, a body's closing "}" no more.
+    varargs.scope(std::min(piece.depth, reader.depth()));
     if (piece.end == '}')
         learner.brace_closed(reader);
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;

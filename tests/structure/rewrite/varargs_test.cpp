@@ -107,6 +107,11 @@ TEST(StrictVarargs, WarnsAboutTheVaStartCallsItLeaves)
         {"int f(int n)\n{\n    va_list ap;\n    va_start(ap, n);\n}",
          "int f( n )\nint n;\n{\n    va_list ap;\n    va_start(ap, n);\n}",
          "    va_start(ap, n);\nmain.c:4: WARNING: va_start outside a variadic definition not converted\n"},
+        // Right after the body of a variadic definition: the next
+        // definition's body is none of it.
+        {"int v(int n, ...)\n{\n    va_start(ap, n);\n}\nint f(int n) {\n    va_start(ap, n);\n}",
+         "int v( n, va_alist )\nint n;\nva_dcl\n{\n    va_start(ap);\n}\nint f( n )\nint n;\n{\n    va_start(ap, n);\n}",
+         "    va_start(ap, n);\nmain.c:6: WARNING: va_start outside a variadic definition not converted\n"},
         // A header left as it stands leaves its body's calls too.
         {"int f(int,\n      ...)\n{\n    va_list ap;\n    va_start(ap, n);\n}",
          "int f(int,\n      ...)\n{\n    va_list ap;\n    va_start(ap, n);\n}",
