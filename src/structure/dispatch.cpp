@@ -220,9 +220,11 @@ void Rewriter::types_and_casts(const Construct& c, const Piece& piece, const Dec
             if (declares) {
                 d = &read(code, 0, to, Form::Full);
                 if (d->ending == Ending::Unexpected && piece.end == '{' && piece.opens == BraceKind::Body) {
+                    const std::vector<Range> segments = cut_at_directives(code, 0, to);
+                    if (learner.branch_headers(code, segments, reader))
+                        return;
                     // The declarator after an #if that splits the return type:
                     // "#ifdef T / char * / #else / static char * / #endif / grab(unsigned n) {".
-                    const std::vector<Range> segments = cut_at_directives(code, 0, to);
                     if (segments.size() > 1)
                         d = &read(code, segments.back().first, to, Form::Full);
                 }

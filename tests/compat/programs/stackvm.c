@@ -152,28 +152,18 @@ VM_NUMBER (vm_popnumber) (vm_State *L)
     return vm_pop(L).n;
 }
 
-#if VM_TRACE
-static int vm_check(vm_State *L, int need, const char *op)
+#ifdef VM_CONST_CHECKS
+static int vm_check(const vm_State *L, int need, const char *op)
 #else
-static int vm_check(vm_State *L, int need)
+static int vm_check(vm_State *L, int need, const char *op)
 #endif
 {
     if (L->top >= need)
         return 0;
     return vm_error(L, "%s needs %d value%s, "
                        "the stack holds %d",
-#if VM_TRACE
-                    op,
-#else
-                    "an instruction",
-#endif
-                    need, need == 1 ? "" : "s", L->top);
+                    op, need, need == 1 ? "" : "s", L->top);
 }
-#if VM_TRACE
-#  define check(L, need, op) vm_check(L, need, op)
-#else
-#  define check(L, need, op) vm_check(L, need)
-#endif
 
 /* Reads a number, a word, or a label (a word ended by a colon), which
  * gives the token colon: TK_COLON, or TK_WORD for a jump's operand, where
@@ -256,7 +246,7 @@ static int vm_run(vm_State *L, const struct vm_instr *code)
 
         if (marks[0] >= limit)
             return vm_error(L, "%d steps: stopped at %d", limit, pc);
-        if (op >= OP_ADD && op <= OP_DROP && check(L, op <= OP_MUL ? 2 : 1, "op"))
+        if (op >= OP_ADD && op <= OP_DROP && vm_check(L, op <= OP_MUL ? 2 : 1, "an instruction"))
             return -1;
         switch (op) {
         case OP_PUSH: vm_pushnumber(L, code[pc].arg); break;

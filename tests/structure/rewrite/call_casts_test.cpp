@@ -197,6 +197,25 @@ TEST(CallCasts, CallsLeftWithAWarning)
     });
 }
 
+TEST(CallCasts, DefinitionsWrittenInEachBranch)
+{
+    // Each header is a prototype: the same in both branches, calls are cast,
+    // and so are those of the body, whose parameters the first names;
+    // different, the calls are not, as for declarations that differ.
+    expect_strict_warnings({
+        {"void take(long n);\n#if A\nstatic int f(long off, int n)\n#else\nstatic int f(long off, int n) /* B */\n"
+         "#endif\n{\n    take(n);\n    return 0;\n}\nint g(void) { return f(3, 1); }",
+         "int take();\n#if A\nstatic int f( off, n )\nlong off;\nint n;\n#else\nstatic int f( off, n ) /* B */\n"
+         "long off;\nint n;\n#endif\n{\n    take((long)n);\n    return 0;\n}\nint g() { return f((long)3, 1); }",
+         ""},
+        {"#if A\nstatic int f(long off, int n, const char *why)\n#else\nstatic int f(long off, int n)\n#endif\n"
+         "{\n    return 0;\n}\nint g(void) { return f(3, 1); }",
+         "#if A\nstatic int f( off, n, why )\nlong off;\nint n;\nchar *why;\n#else\nstatic int f( off, n )\n"
+         "long off;\nint n;\n#endif\n{\n    return 0;\n}\nint g() { return f(3, 1); }",
+         "int g() { return f(3, 1); }\nmain.c:9: WARNING: Conflicting prototypes of f: call not cast\n"},
+    });
+}
+
 TEST(CallCasts, PrototypesFromAHeaderNotInlined)
 {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vorn-call-casts-test";
