@@ -104,6 +104,11 @@ TEST(CallCasts, MacrosThatNameTypes)
         // A macro of no type before a name leaves an int named so.
         {"#define EMPTY\nint f(EMPTY len, EMPTY long n);\nvoid g(int v) { f(v, v); f(1L, 2); }",
          "#define EMPTY\nint f();\nint g( v )\nint v;\n{ f(v, (long)v); f((int)1L, (long)2); }"},
+        // A parameter written as a macro's call is of the type its argument
+        // declares, and of none known when that holds no type.
+        {"#define UNUSED(x) x\nvoid f(int n, UNUSED(const char *p), long m);\nvoid h(UNUSED(p), long m);\n"
+         "void g(void) { f(1, 0, 2); h(0, 2); }",
+         "#define UNUSED(x) x\nint f();\nint h();\nint g() { f(1, (char *)0, (long)2); h(0, (long)2); }"},
         // A parameter's name is no type: prototypes that differ in it alone agree.
         {off64 + "int skip(off64 n) { return 0; }\nvoid g(int v) { skip(v); }",
          kr + "int skip( n )\noff64 n;\n{ return 0; }\nint g( v )\nint v;\n{ skip((off64)v); }"},
