@@ -10,6 +10,7 @@
 // macro's argument). A K&R definition is kept with "()".
 #include "structure/know/declared_types.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "structure/read/code_text.h"
@@ -505,20 +506,31 @@ bool is_boolean(const Tables& tables, const Type& type)
 
 namespace {
 
-bool involves(const Tables& tables, const Type& type, std::size_t nesting)
+// Below the type itself only what an object holds counts: the members of
+// a member that is a struct or union, or an array of them, not what a
+// pointer member points to, whose stores name its own members. So no
+// struct is met twice on a path, and each is read once.
+bool involves(const Tables& tables, const Type& type, std::size_t nesting, std::vector<const Aggregate*>& read)
 {
     const Type r = resolved(tables, type);
     if (r.base == Base::OtherArithmetic)
         return r.spelling == "_Bool";
     if (nesting > max_nesting || (r.base != Base::Struct && r.base != Base::Union))
         return false;
+    if (nesting > 0) {
+        for (const Step& step : r.steps) {
+            if (step.kind != Step::Kind::Array)
+                return false;
+        }
+    }
     Type base = r;
     base.steps.clear();
     const Aggregate* a = aggregate_of(tables, base);
-    if (a == nullptr)
+    if (a == nullptr || std::find(read.begin(), read.end(), a) != read.end())
         return false;
+    read.push_back(a);
     for (const Aggregate::Member& m : a->members) {
-        if (involves(tables, type_of(tables, m.declared), nesting + 1))
+        if (involves(tables, type_of(tables, m.declared), nesting + 1, read))
             return true;
     }
     return false;
@@ -528,7 +540,8 @@ bool involves(const Tables& tables, const Type& type, std::size_t nesting)
 
 bool involves_boolean(const Tables& tables, const Type& type)
 {
-    return involves(tables, type, 0);
+    std::vector<const Aggregate*> read;
+    return involves(tables, type, 0, read);
 }
 
 void declared_record(const Code& code, const Declaration& d, const Declarator& declarator, Record& out)
