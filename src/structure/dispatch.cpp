@@ -122,7 +122,9 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
 {
     if (!float_parameters.empty() && reader.depth() < float_depth)
         float_parameters.clear();
-    varargs.scope(reader.depth());
+    // The braces open around the piece: a header's own "{" is counted by the
+    // reader already, a body's closing "}" no more.
+    varargs.scope(std::min(piece.depth, reader.depth()));
     if (piece.end == '}')
         learner.brace_closed(reader);
     const bool tracking = !float_parameters.empty() && piece.scope == Scope::Block;
@@ -318,9 +320,11 @@ void Rewriter::types_and_casts(const Construct& c, const Piece& piece, const Dec
             if (declares) {
                 d = &read(code, 0, to, Form::Full);
                 if (d->ending == Ending::Unexpected && piece.end == '{' && piece.opens == BraceKind::Body) {
+                    const std::vector<Range> segments = cut_at_directives(code, 0, to);
+                    if (learner.branch_headers(code, segments, reader))
+                        return;
                     // The declarator after an #if that splits the return type:
                     // "#ifdef T / char * / #else / static char * / #endif / grab(unsigned n) {".
-                    const std::vector<Range> segments = cut_at_directives(code, 0, to);
                     if (segments.size() > 1)
                         d = &read(code, segments.back().first, to, Form::Full);
                 }
@@ -556,7 +560,8 @@ void Rewriter::declaration(const Construct& c, const Piece& piece, Form form, st
     const std::size_t to = content_end(code, piece);
     const Declaration& d = read(code, from, to, form);
     if (d.ending == Ending::Unexpected) {
-        if (form == Form::Full && piece.end == '{' && piece.opens == BraceKind::Body && piece.scope == Scope::File)
+        if (form == Form::Full && piece.end == '{' && piece.opens == BraceKind::Body && piece.scope == Scope::File
+            && !varargs.split_definition(c, from, piece.depth, pending_floats))
             rewrite_split_definition(c, from, pending_floats);
         return;
     }

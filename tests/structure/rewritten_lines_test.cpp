@@ -1,14 +1,17 @@
 // Strict mode changes nothing behind the structure stage's back: every line
 // where its output differs from classic mode's lies in a range the stage
-// reports as rewritten, or differs only in "char *" for "int *" or in the
-// text of a comment, which strict mode keeps. Checked on every fixture and
-// compat program of the suite.
+// reports as rewritten, or differs only in "char *" for "int *", in
+// "unsigned" for "int" before a bit-field, or in the text of a comment,
+// which strict mode keeps. Checked on every fixture and compat program of
+// the suite.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/scan.h"
@@ -28,18 +31,42 @@ std::vector<std::string> split_lines(const std::string& text)
     return lines;
 }
 
+bool is_word_char(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// True when a bit-field's declarator follows `pos`: " c : 8", " : 4".
+bool bit_field_follows(const std::string& line, std::size_t pos)
+{
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+    while (pos < line.size() && is_word_char(line[pos]))
+        ++pos;
+    while (pos < line.size() && line[pos] == ' ')
+        ++pos;
+    return pos < line.size() && line[pos] == ':';
+}
+
 // The line with every whole word "char" read as "int", so that a void
-// pointer compares equal in both modes.
+// pointer compares equal in both modes, and "unsigned" before a bit-field
+// too: strict mode's line pass writes an enumerated bit-field unsigned
+// where classic mode writes int.
 std::string normalised(const std::string& line)
 {
     std::string result;
     for (std::size_t i = 0; i < line.size();) {
-        const bool word_start = i == 0 || !(std::isalnum(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '_');
-        const bool word_end = i + 4 >= line.size()
-                              || !(std::isalnum(static_cast<unsigned char>(line[i + 4])) || line[i + 4] == '_');
-        if (word_start && word_end && line.compare(i, 4, "char") == 0) {
+        const bool word_start = i == 0 || !is_word_char(line[i - 1]);
+        auto word_at = [&](std::string_view word) {
+            return word_start && line.compare(i, word.size(), word) == 0
+                   && (i + word.size() >= line.size() || !is_word_char(line[i + word.size()]));
+        };
+        if (word_at("char")) {
             result += "int";
             i += 4;
+        } else if (word_at("unsigned") && bit_field_follows(line, i + 8)) {
+            result += "int";
+            i += 8;
         } else {
             result += line[i++];
         }

@@ -6,9 +6,11 @@
 // spelt by the macro's name: "#define off64 long", "off64 len"; another
 // name it does not know is taken for a typedef name of an unread header,
 // "size_t n"), then the declarator's steps; a parameter list makes a
-// prototype, except "()". A K&R definition is kept with "()".
+// prototype, except "()" (a parameter "UNUSED(char *p)" has the type of its
+// macro's argument). A K&R definition is kept with "()".
 #include "structure/know/declared_types.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "structure/read/code_text.h"
@@ -208,6 +210,7 @@ public:
 private:
     std::shared_ptr<const Prototype> prototype_of(const Code& code, const ParameterList& list,
                                                   std::size_t nesting) const;
+    Type macro_call_parameter(const Code& code, const DeclaratorStep& call, std::size_t nesting) const;
     const Tables& tables;
 };
 
@@ -267,6 +270,13 @@ std::shared_ptr<const Prototype> Reading::prototype_of(const Code& code, const P
         }
         const Declarator& dr = d.declarators.front();
         BaseRead base = base_of(code, tables, d.first, d.specifiers_end);
+        if (!base.stated && !base.macro && dr.name != no_position && dr.steps.size() == 1
+            && dr.steps.front().kind == DeclaratorStep::Kind::Function) {
+            // "UNUSED(char *p)": a name and a list with no type before them
+            // is a macro's call, whose argument declares the parameter.
+            p->parameters.push_back(macro_call_parameter(code, dr.steps.front(), nesting));
+            continue;
+        }
         if (!base.stated && !base.macro && dr.name != no_position && dr.steps.empty()) {
             // "int f(size_t);": a lone name in a prototype is a type; in
             // "int f(EMPTY len)" it is the parameter's.
@@ -276,6 +286,16 @@ std::shared_ptr<const Prototype> Reading::prototype_of(const Code& code, const P
         p->parameters.push_back(with_declarator(code, std::move(base.type), dr, nesting + 1));
     }
     return p;
+}
+
+Type Reading::macro_call_parameter(const Code& code, const DeclaratorStep& call, std::size_t nesting) const
+{
+    const Declaration inner = read_declaration(code, tables.typedef_names, call.open + 1, call.close, Form::Parameter);
+    if (inner.ending != Ending::None || inner.end != call.close || inner.declarators.size() != 1
+        || inner.specifiers_end == inner.first)
+        return Type{}; // "UNUSED(p)": of a type this reader cannot tell
+    return with_declarator(code, base_of(code, tables, inner.first, inner.specifiers_end).type,
+                           inner.declarators.front(), nesting + 1);
 }
 
 Type read_declared(const Tables& tables, const Declared& declared)
@@ -486,20 +506,31 @@ bool is_boolean(const Tables& tables, const Type& type)
 
 namespace {
 
-bool involves(const Tables& tables, const Type& type, std::size_t nesting)
+// Below the type itself only what an object holds counts: the members of
+// a member that is a struct or union, or an array of them, not what a
+// pointer member points to, whose stores name its own members. So no
+// struct is met twice on a path, and each is read once.
+bool involves(const Tables& tables, const Type& type, std::size_t nesting, std::vector<const Aggregate*>& read)
 {
     const Type r = resolved(tables, type);
     if (r.base == Base::OtherArithmetic)
         return r.spelling == "_Bool";
     if (nesting > max_nesting || (r.base != Base::Struct && r.base != Base::Union))
         return false;
+    if (nesting > 0) {
+        for (const Step& step : r.steps) {
+            if (step.kind != Step::Kind::Array)
+                return false;
+        }
+    }
     Type base = r;
     base.steps.clear();
     const Aggregate* a = aggregate_of(tables, base);
-    if (a == nullptr)
+    if (a == nullptr || std::find(read.begin(), read.end(), a) != read.end())
         return false;
+    read.push_back(a);
     for (const Aggregate::Member& m : a->members) {
-        if (involves(tables, type_of(tables, m.declared), nesting + 1))
+        if (involves(tables, type_of(tables, m.declared), nesting + 1, read))
             return true;
     }
     return false;
@@ -509,7 +540,8 @@ bool involves(const Tables& tables, const Type& type, std::size_t nesting)
 
 bool involves_boolean(const Tables& tables, const Type& type)
 {
-    return involves(tables, type, 0);
+    std::vector<const Aggregate*> read;
+    return involves(tables, type, 0, read);
 }
 
 void declared_record(const Code& code, const Declaration& d, const Declarator& declarator, Record& out)

@@ -63,7 +63,8 @@ struct Record {
 bool is_boolean(const Tables& tables, const Type& type);
 // True when a value stored through the type may land in a bool: a bool, a
 // pointer to one or an array of them, a function that returns one, or a
-// struct or union with such a member.
+// struct or union with such a member, or a pointer to one (but not a member
+// that points to one: the stores through it name that one's members).
 bool involves_boolean(const Tables& tables, const Type& type);
 
 // What the tables keep of one declarator of `d`.

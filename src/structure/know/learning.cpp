@@ -291,6 +291,36 @@ void Learner::function_header(const Code& code, const Declaration& d, const Decl
         body_opened(reader);
 }
 
+bool Learner::branch_headers(const Code& code, const std::vector<Range>& segments, const DeclarationReader& reader)
+{
+    auto holds_list = [&](Range r) {
+        for (std::size_t pos = r.first; pos < r.end; ++pos) {
+            if (code.is_punctuator(pos, '('))
+                return true;
+        }
+        return false;
+    };
+    if (segments.size() < 2 || holds_list(segments.back()))
+        return false;
+    std::vector<Declaration> headers;
+    for (const Range& segment : segments) {
+        if (!holds_list(segment))
+            continue;
+        Declaration d = read_declaration(code, tables.typedef_names, segment.first, segment.end, Form::Full);
+        if (d.ending != Ending::None || d.end != segment.end || d.declarators.size() != 1
+            || d.declarators.front().name == no_position || d.declarators.front().own == no_position)
+            return false;
+        headers.push_back(std::move(d));
+    }
+    if (headers.empty())
+        return false;
+    // The first last, so that its parameters are the ones the body sees.
+    for (std::size_t i = headers.size(); i-- > 0;)
+        function_header(code, headers[i], headers[i].declarators.front(), reader);
+    body_opened(reader);
+    return true;
+}
+
 void Learner::kr_parameters(const Code& code, const Declaration& d)
 {
     if (!header_pending || d.ending == Ending::Unexpected)

@@ -34,6 +34,13 @@ public:
     void declaration(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader);
     // The parameter declarations of a K&R header, before its body.
     void kr_parameters(const Code& code, const Declaration& d);
+    // A definition whose header is written in each branch of a conditional,
+    // its code cut at the directives into `segments`, the "{" in the last:
+    // "#if A / int f(int a) / #else / int f(long a) / #endif / {". Each
+    // header is a prototype of the function (two that differ make its calls
+    // conflicting), and the first names the parameters of the body. False,
+    // learning nothing, for code of another shape.
+    bool branch_headers(const Code& code, const std::vector<Range>& segments, const DeclarationReader& reader);
     // A declaration read from a line's text alone, where the reader stands
     // now; `erased` is what the line passes emptied from one of its lists.
     void plain_declaration(std::string_view line, const PlainDeclaration& p, const ErasedParameters* erased,

@@ -1,7 +1,9 @@
 // Shapes are read from the types the tables keep: the array steps nearest a
 // name are its dimensions, counted when their extents are integer constants
 // written with digits (a macro's extent stays unknown); any step after them
-// makes a scalar, a pointer; what is left is the base.
+// makes a scalar, a pointer; what is left is the base, through typedef
+// names and macros whose bodies name types ("#define NUM long", "NUM n"
+// is a scalar), as the casts read them.
 #include "structure/know/shapes.h"
 
 #include <array>
@@ -68,14 +70,20 @@ std::optional<Shape> Shapes::of(const Type& declared) const
     Type t = declared;
     Shape shape;
     for (int i = 0; i < max_typedef_chain && t.base == Base::Typedef; ++i) {
-        if (tables.types.typedef_redefined(t.spelling))
+        if (tables.types.typedef_redefined(t.spelling)) {
             t.base = Base::Unknown; // which of its meanings holds is not known
-        else if (const Declared* meaning = tables.types.typedef_declared(t.spelling)) {
-            const Type& m = type_of(tables, *meaning);
-            t.base = m.base;
-            t.spelling = m.spelling;
-            t.aggregate = m.aggregate;
-            t.steps.insert(t.steps.end(), m.steps.begin(), m.steps.end());
+            break;
+        }
+        const Type* named = nullptr;
+        if (const Declared* meaning = tables.types.typedef_declared(t.spelling))
+            named = &type_of(tables, *meaning);
+        else if (const Macro* macro = tables.types.macro(t.spelling))
+            named = type_named_by_macro(tables, *macro); // "#define NUM long", "NUM n"
+        if (named != nullptr) {
+            t.base = named->base;
+            t.spelling = named->spelling;
+            t.aggregate = named->aggregate;
+            t.steps.insert(t.steps.end(), named->steps.begin(), named->steps.end());
         } else if (is_standard_scalar(t.spelling)) {
             t.base = Base::Int;
         } else {

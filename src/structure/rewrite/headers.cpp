@@ -378,7 +378,8 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
     convert_header(c, d, stop, stop != brace, float_parameters, tail);
 }
 
-void rewrite_split_definition(const Construct& c, std::size_t from, std::vector<std::string>& float_parameters)
+void rewrite_split_definition(const Construct& c, std::size_t from, std::vector<std::string>& float_parameters,
+                              const VariadicTail& tail)
 {
     const Code& code = c.code;
     const std::size_t brace = code.size() - 1;
@@ -407,7 +408,7 @@ void rewrite_split_definition(const Construct& c, std::size_t from, std::vector<
         return;
     }
     for (std::size_t i = 0; i < headers.size(); ++i)
-        convert_header(c, headers[i], stops[i], stops[i] != brace, float_parameters, {});
+        convert_header(c, headers[i], stops[i], stops[i] != brace, float_parameters, tail);
 }
 
 void rewrite_declaration(const Construct& c, const Declaration& d)

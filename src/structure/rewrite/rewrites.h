@@ -53,7 +53,9 @@ void rewrite_definition(const Construct& c, const Declaration& d, std::vector<st
 // / #else / int f(long a) / #endif / {") is converted in its branch, or the
 // declarator after the last directive ("#ifdef T / char * / #else / static
 // char * / #endif / grab(unsigned n) {") before the "{"; else a warning.
-void rewrite_split_definition(const Construct& c, std::size_t from, std::vector<std::string>& float_parameters);
+// A "..." becomes what `tail` says, as in rewrite_definition.
+void rewrite_split_definition(const Construct& c, std::size_t from, std::vector<std::string>& float_parameters,
+                              const VariadicTail& tail = {});
 // headers.cpp: every declarator of a declaration loses its parameter lists,
 // "int f(int), (*g)(char *);" becoming "int f(), (*g)();".
 void rewrite_declaration(const Construct& c, const Declaration& d);

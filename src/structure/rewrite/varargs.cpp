@@ -139,23 +139,43 @@ bool VarargsRewrite::definition(const Construct& c, const Declaration& d, std::s
         }
         return false;
     }
+    hold_header(c, depth, float_parameters, [&](const VariadicTail& tail, std::vector<std::string>& floats) {
+        rewrite_definition(c, d, floats, tail);
+    });
+    return true;
+}
+
+bool VarargsRewrite::split_definition(const Construct& c, std::size_t from, std::size_t depth,
+                                      std::vector<std::string>& float_parameters)
+{
+    if (!has_outer_dots(c.code))
+        return false;
+    hold_header(c, depth, float_parameters, [&](const VariadicTail& tail, std::vector<std::string>& floats) {
+        rewrite_split_definition(c, from, floats, tail);
+    });
+    return true;
+}
+
+template <typename Write>
+void VarargsRewrite::hold_header(const Construct& c, std::size_t depth, std::vector<std::string>& float_parameters,
+                                 Write write)
+{
     body_depth = depth + 1;
     state = State::Left;
     // A header converted gets its declarations written; one left, with a
     // warning, gets no edit.
     const std::size_t edits = buffer.edits.size();
-    rewrite_definition(c, d, float_parameters, with_alist);
+    write(with_alist, float_parameters);
     if (buffer.edits.size() == edits)
-        return true;
+        return;
     take_edits(buffer, edits, with_va_alist);
     const std::size_t notices = buffer.notices.size();
     std::vector<std::string> same_floats;
-    rewrite_definition(c, d, same_floats, without_alist);
+    write(without_alist, same_floats);
     take_edits(buffer, edits, without);
     buffer.notices.resize(notices);
     state = State::Waiting;
     header_line = c.line;
-    return true;
 }
 
 void VarargsRewrite::calls(const Construct& c, Range range)

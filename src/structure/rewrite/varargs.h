@@ -47,6 +47,12 @@ public:
     // float parameters are added to `float_parameters`.
     bool definition(const Construct& c, const Declaration& d, std::size_t depth,
                     std::vector<std::string>& float_parameters);
+    // The same for a definition whose header conditional directives cut,
+    // from code position `from` (see rewrite_split_definition): true when a
+    // "..." stands in it, false for any other, left to
+    // rewrite_split_definition.
+    bool split_definition(const Construct& c, std::size_t from, std::size_t depth,
+                          std::vector<std::string>& float_parameters);
     // The va_start calls in `range` of a piece, and, while a header waits,
     // the calls of macros that call va_start.
     void calls(const Construct& c, Range range);
@@ -71,6 +77,11 @@ private:
         Left,      // in one whose header was left as written
     };
 
+    // Writes the header through `write` with va_alist and without it, and
+    // holds both sets of edits until the body tells which one it takes.
+    template <typename Write>
+    void hold_header(const Construct& c, std::size_t depth, std::vector<std::string>& float_parameters,
+                     Write write);
     void settle(bool with_va_alist);
     void va_start_call(const Construct& c, std::size_t open);
     bool calls_va_start(std::string_view macro_name) const;

@@ -132,6 +132,36 @@ TEST(TypeTables, MembersKnownForSure)
     EXPECT_TRUE(shapes.members(*first->record).members_known);
 }
 
+// A struct involves bool through its own members and the structs it holds,
+// not through what its pointers point to: a web of structs that point at
+// one another, as a toolkit's headers declare them, is read once each.
+TEST(TypeTables, BoolsAreFoundInWhatAnObjectHolds)
+{
+    std::vector<std::string> lines = {"typedef _Bool flag;", "struct leaf { flag on; };",
+                                      "struct box { int n; struct leaf in[2]; };"};
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string next = std::to_string(i + 1);
+        lines.push_back("struct w" + n + " { struct w" + next + " *a, *b, *c; struct w" + n + " *self; int x; };");
+    }
+    test::FedStage fed({});
+    for (std::string line : lines)
+        fed.stage->push(line);
+    const Tables& tables = fed.tables();
+    const auto tag = [](const char* name) {
+        Type t;
+        t.base = Base::Struct;
+        t.spelling = std::string("struct ") + name;
+        return t;
+    };
+    EXPECT_TRUE(involves_boolean(tables, tag("leaf")));
+    EXPECT_TRUE(involves_boolean(tables, tag("box")));
+    EXPECT_FALSE(involves_boolean(tables, tag("w0")));
+    Type pointer = tag("leaf");
+    pointer.steps.emplace_back();
+    EXPECT_TRUE(involves_boolean(tables, pointer)); // a pointer to one, itself
+}
+
 // What the tables keep of a declaration read from its tokens (one that
 // runs over lines) is its code with a single blank wherever blanks, comments
 // or a line break stood, and none where none did.

@@ -335,6 +335,18 @@ TEST(StrictAggregates, WholeStructureElements)
          "    memcpy((char *) pair, (char *) _V5, sizeof pair);\n    pair[0] = inner;\n    p = &inner;\n"
          "    memcpy((char *) &through, (char *) &_V6, sizeof through);\n    through.n = x;\n"
          "    through.in = *p;\n    return o.n;\n}"},
+        // Types that macros name, directly and through a typedef: members
+        // and values of "#define NUM long" are scalars, those of
+        // "#define IN struct in" that structure.
+        {"#define NUM long\n#define IN struct in\ntypedef NUM num_t;\nstruct in { int a, b; };\n"
+         "struct rec { NUM n; num_t m; IN in; };\nint f(NUM x, num_t y, IN inner)\n{\n"
+         "    struct rec r = { x, y, inner };\n    struct rec s = { 1, 2, x };\n    return 0;\n}",
+         "#define NUM long\n#define IN struct in\ntypedef NUM num_t;\nstruct in { int a, b; };\n"
+         "struct rec { NUM n; num_t m; IN in; };\nint f( x, y, inner )\nNUM x;\nnum_t y;\nIN inner;\n{\n"
+         "    struct rec r; static struct rec _V1 = { 0, 0, { 0 } };\n"
+         "    struct rec s; static struct rec _V2 = { 1, 2, 0 };\n"
+         "    memcpy((char *) &r, (char *) &_V1, sizeof r);\n    r.n = x;\n    r.m = y;\n    r.in = inner;\n"
+         "    memcpy((char *) &s, (char *) &_V2, sizeof s);\n    s.in.a = x;\n    return 0;\n}"},
         // Braces left out over an array of structures: x is an int.
         {"struct span { int lo, hi; };\nstruct rec { struct span s[2]; };\nint f(int x)\n{\n"
          "    struct rec r = { 1, 2, x };\n    return 0;\n}",

@@ -104,6 +104,11 @@ TEST(CallCasts, MacrosThatNameTypes)
         // A macro of no type before a name leaves an int named so.
         {"#define EMPTY\nint f(EMPTY len, EMPTY long n);\nvoid g(int v) { f(v, v); f(1L, 2); }",
          "#define EMPTY\nint f();\nint g( v )\nint v;\n{ f(v, (long)v); f((int)1L, (long)2); }"},
+        // A parameter written as a macro's call is of the type its argument
+        // declares, and of none known when that holds no type.
+        {"#define UNUSED(x) x\nvoid f(int n, UNUSED(const char *p), long m);\nvoid h(UNUSED(p), long m);\n"
+         "void g(void) { f(1, 0, 2); h(0, 2); }",
+         "#define UNUSED(x) x\nint f();\nint h();\nint g() { f(1, (char *)0, (long)2); h(0, (long)2); }"},
         // A parameter's name is no type: prototypes that differ in it alone agree.
         {off64 + "int skip(off64 n) { return 0; }\nvoid g(int v) { skip(v); }",
          kr + "int skip( n )\noff64 n;\n{ return 0; }\nint g( v )\nint v;\n{ skip((off64)v); }"},
@@ -193,6 +198,25 @@ TEST(CallCasts, CallsLeftWithAWarning)
         // The type of u is unknown, but a member cb has a prototype.
         {"struct ops { void (*cb)(long); };\n" + line, "struct ops { int (*cb)(); };\n" + kr,
          "int g(struct any *u) { f(1); u->cb(1); }\nmain.c:2: WARNING: Type of callee cb unknown: call not cast\n"},
+    });
+}
+
+TEST(CallCasts, DefinitionsWrittenInEachBranch)
+{
+    // Each header is a prototype: the same in both branches, calls are cast,
+    // and so are those of the body, whose parameters the first names;
+    // different, the calls are not, as for declarations that differ.
+    expect_strict_warnings({
+        {"void take(long n);\n#if A\nstatic int f(long off, int n)\n#else\nstatic int f(long off, int n) /* B */\n"
+         "#endif\n{\n    take(n);\n    return 0;\n}\nint g(void) { return f(3, 1); }",
+         "int take();\n#if A\nstatic int f( off, n )\nlong off;\nint n;\n#else\nstatic int f( off, n ) /* B */\n"
+         "long off;\nint n;\n#endif\n{\n    take((long)n);\n    return 0;\n}\nint g() { return f((long)3, 1); }",
+         ""},
+        {"#if A\nstatic int f(long off, int n, const char *why)\n#else\nstatic int f(long off, int n)\n#endif\n"
+         "{\n    return 0;\n}\nint g(void) { return f(3, 1); }",
+         "#if A\nstatic int f( off, n, why )\nlong off;\nint n;\nchar *why;\n#else\nstatic int f( off, n )\n"
+         "long off;\nint n;\n#endif\n{\n    return 0;\n}\nint g() { return f(3, 1); }",
+         "int g() { return f(3, 1); }\nmain.c:9: WARNING: Conflicting prototypes of f: call not cast\n"},
     });
 }
 

@@ -36,6 +36,16 @@ TEST(StrictVarargs, DefinitionsInEveryLayout)
         // Declarations and function-pointer types lose their lists as any other.
         {"int report(const char *fmt, ...);\ntypedef int (*printer)(const char *, ...);",
          "int report();\ntypedef int (*printer)();"},
+        // Headers that conditional directives cut: a return type split by
+        // #ifdef, and a header written in each branch.
+        {"#ifdef TESTING\nchar *\n#else\nstatic char *\n#endif\ngrab(unsigned n, const char *fmt, ...) {\n"
+         "    va_list ap;\n    va_start(ap, fmt);\n}",
+         "#ifdef TESTING\nchar *\n#else\nstatic char *\n#endif\ngrab( n, fmt, va_alist )\nunsigned n;\nchar *fmt;\n"
+         "va_dcl\n{\n    va_list ap;\n    va_start(ap);\n}"},
+        {"#if A\nint f(void *u, const char *s, ...)\n#else\nint f(void *u, int n, const char *s, ...)\n#endif\n{\n"
+         "    va_list ap;\n    va_start(ap, s);\n}",
+         "#if A\nint f( u, s, va_alist )\nchar *u;\nchar *s;\nva_dcl\n#else\nint f( u, n, s, va_alist )\nchar *u;\n"
+         "int n;\nchar *s;\nva_dcl\n#endif\n{\n    va_list ap;\n    va_start(ap);\n}"},
         // K&R already, as a first run leaves it.
         {"int f( a, va_alist )\nint a;\nva_dcl\n{\n    va_list ap;\n    va_start(ap);",
          "int f( a, va_alist )\nint a;\nva_dcl\n{\n    va_list ap;\n    va_start(ap);"},
@@ -53,6 +63,8 @@ TEST(StrictVarargs, ABodyThatCallsNoVaStartLosesTheDots)
         {"int stub(int a,\n         /* more */\n         ...) {\n}",
          "int stub(a\n\n         )\nint a; /* more */\n{\n}"},
         {"int stub(...) {\n}", "int stub() {\n}"},
+        {"#ifdef T\nchar *\n#else\nstatic char *\n#endif\nstub(unsigned n, ...) {\n    return 0;\n}",
+         "#ifdef T\nchar *\n#else\nstatic char *\n#endif\nstub( n )\nunsigned n;\n{\n    return 0;\n}"},
         // The body ends where its braces close, whatever is inside.
         {"int stub(int a, ...) {\n    if (a) {\n        g(a);\n    }\n}\nint h(int b, ...) {\n    va_list ap;\n"
          "    va_start(ap, b);\n}",
@@ -95,6 +107,11 @@ TEST(StrictVarargs, WarnsAboutTheVaStartCallsItLeaves)
         {"int f(int n)\n{\n    va_list ap;\n    va_start(ap, n);\n}",
          "int f( n )\nint n;\n{\n    va_list ap;\n    va_start(ap, n);\n}",
          "    va_start(ap, n);\nmain.c:4: WARNING: va_start outside a variadic definition not converted\n"},
+        // Right after the body of a variadic definition: the next
+        // definition's body is none of it.
+        {"int v(int n, ...)\n{\n    va_start(ap, n);\n}\nint f(int n) {\n    va_start(ap, n);\n}",
+         "int v( n, va_alist )\nint n;\nva_dcl\n{\n    va_start(ap);\n}\nint f( n )\nint n;\n{\n    va_start(ap, n);\n}",
+         "    va_start(ap, n);\nmain.c:6: WARNING: va_start outside a variadic definition not converted\n"},
         // A header left as it stands leaves its body's calls too.
         {"int f(int,\n      ...)\n{\n    va_list ap;\n    va_start(ap, n);\n}",
          "int f(int,\n      ...)\n{\n    va_list ap;\n    va_start(ap, n);\n}",
