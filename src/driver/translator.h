@@ -79,6 +79,7 @@ enum class Trigger : std::uint32_t {
     PredefinedMacro = 1u << 12, // __FILE__, __LINE__, __DATE__ or __TIME__
     Else = 1u << 13,           // the words else and return
     Return = 1u << 14,
+    Generic = 1u << 15,        // the word _Generic
 };
 
 // What one sweep over a line found, in two parts: the triggers, and the
