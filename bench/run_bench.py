@@ -12,7 +12,7 @@ sources and headers installed under /usr, and prints:
   - instructions per input byte under callgrind on the 5 MB slice, for vorn
     and that sed, and where vorn's instructions go by function (skipped with
     a message when valgrind is missing and cannot be installed);
-  - vorn's peak RSS at 5 MB and at 50 MB;
+  - vorn's peak RSS at 5 MB, on the 5 MB ten times over, and at 50 MB;
   - the per-pass breakdown: vorn_bench's Realistic/ cases on the slice;
   - whether vorn's output on the input is byte for byte that of a build of
     the reference commit (by default where HEAD left main); the script exits
@@ -609,20 +609,36 @@ def print_header(build, manifest, infile, slice_file):
           f"left out: {skipped or 'none'}")
 
 
-def print_rss(whole, sliced, modes, launcher, env):
-    for command in sliced:
+def repeated_slice(slice_file, times):
+    """The slice written `times` times over, made again when the slice is newer:
+    text with no name that its first copy did not have, so that what the
+    tables keep must not grow after it."""
+    path = slice_file.with_name(f"slice{times}.c")
+    if not path.exists() or path.stat().st_mtime < slice_file.stat().st_mtime:
+        data = slice_file.read_bytes()
+        with open(path, "wb") as out:
+            for _ in range(times):
+                out.write(data)
+    return path
+
+
+def print_rss(whole, sliced, repeated, modes, launcher, env):
+    for command in sliced + repeated:
         for _ in range(3):
             command.measure(launcher)
     floor = Command("true", [shutil.which("true") or "/bin/true"], "/dev/null", [], env)
     floor.measure(launcher)
     slice_size = Path(sliced[0].argv[-2]).stat().st_size
+    repeated_size = Path(repeated[0].argv[-2]).stat().st_size
     size = Path(whole[0].argv[-2]).stat().st_size
-    print("\nPeak RSS of vorn (most of 3 runs on the slice, of all timed runs on in.c; "
-          f"below {mib(floor.max_rss_kib)} a figure is the launcher's own):")
-    for small, large, (name, _) in zip(sliced, whole, modes):
+    print("\nPeak RSS of vorn (most of 3 runs on the slice and on the slice ten times over, of all timed runs "
+          f"on in.c; below {mib(floor.max_rss_kib)} a figure is the launcher's own):")
+    for small, again, large, (name, _) in zip(sliced, repeated, whole, modes):
         print(f"  {name:<10} {mib(small.max_rss_kib)} at {slice_size / MB:.1f} MB, "
+              f"{mib(again.max_rss_kib)} at {repeated_size / MB:.1f} MB of the slice again "
+              f"({(again.max_rss_kib - small.max_rss_kib) / 1024:+.1f} MiB), "
               f"{mib(large.max_rss_kib)} at {size / MB:.1f} MB "
-              f"(difference {(large.max_rss_kib - small.max_rss_kib) / 1024:+.1f} MiB)")
+              f"({(large.max_rss_kib - small.max_rss_kib) / 1024:+.1f} MiB)")
 
 
 def print_instructions(vorn, modes, sed, slice_file, run_dir, env):
@@ -707,7 +723,8 @@ def main():
     print(f"\nTiming ({args.repeats} rounds) ...", flush=True)
     measure_interleaved(vorns + [cat, sed], args.repeats, launcher)
     print_times(vorns, cat, sed, infile.stat().st_size, args.repeats)
-    print_rss(vorns, vorn_commands(vorn, modes, slice_file, run_dir, env, "slice"), modes, launcher, env)
+    print_rss(vorns, vorn_commands(vorn, modes, slice_file, run_dir, env, "slice"),
+              vorn_commands(vorn, modes, repeated_slice(slice_file, 10), run_dir, env, "slice10"), modes, launcher, env)
 
     if args.no_callgrind:
         print("\n(callgrind skipped)")

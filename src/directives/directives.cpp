@@ -180,7 +180,7 @@ std::size_t skip_blanks(std::string_view line, std::size_t pos)
 {
     for (;;) {
         pos = skip_white(line, pos);
-        if (line.substr(pos, 2) != "/*")
+        if (pos + 1 >= line.size() || line[pos] != '/' || line[pos + 1] != '*')
             return pos;
         const std::size_t close = line.find("*/", pos + 2);
         if (close == std::string_view::npos)
@@ -235,11 +235,11 @@ auto read_operand(const Context& ctx, std::string_view line, std::size_t& pos, R
     if (pos >= line.size() || !is_ident_char(line[pos]) || (line[pos] >= '0' && line[pos] <= '9'))
         return read(line, pos);
     const std::size_t end = skip_ident(line, pos);
-    const auto macro = ctx.line_macros.find(line.substr(pos, end - pos));
+    const std::string_view* macro = ctx.line_macros.find(line.substr(pos, end - pos));
     pos = end;
-    if (macro == ctx.line_macros.end())
+    if (macro == nullptr)
         return std::nullopt;
-    const std::string_view body = macro->second;
+    const std::string_view body = *macro;
     std::size_t in_body = 0;
     const auto value = read(body, in_body);
     if (in_body != body.size())
@@ -324,16 +324,16 @@ void note_line_macro(Context& ctx, std::string_view line)
     const std::string_view name = line.substr(pos, name_end - pos);
     const std::size_t body = skip_blanks(line, name_end);
     std::size_t body_end = body;
+    // Most bodies begin with neither a digit nor a quote, and are no #line's.
+    const char first = body < line.size() ? line[body] : '\0';
     const bool function_like = name_end < line.size() && line[name_end] == '(';
-    const bool kept = !function_like && body_end < line.size()
+    const bool kept = !function_like && ((first >= '0' && first <= '9') || first == '"')
                       && (parse_decimal(line, body_end) || parse_file_name(line, body_end))
                       && body_end - body <= max_body && skip_blanks(line, body_end) == line.size();
-    if (kept) {
-        set_name_text(ctx.line_macros, name, line.substr(body, body_end - body));
-    } else if (!ctx.line_macros.empty()) {
-        if (const auto known = ctx.line_macros.find(name); known != ctx.line_macros.end())
-            ctx.line_macros.erase(known);
-    }
+    if (kept)
+        ctx.line_macros.set(name, line.substr(body, body_end - body));
+    else
+        ctx.line_macros.erase(name);
 }
 
 // "#undef L" forgets what L stood for. Where L is an enumerator that the
@@ -346,10 +346,9 @@ void undefine(Context& ctx, std::string_view line)
     const std::string_view name = line.substr(pos, skip_ident(line, pos) - pos);
     if (name.empty())
         return;
-    if (const auto known = ctx.line_macros.find(name); known != ctx.line_macros.end())
-        ctx.line_macros.erase(known);
-    if (const auto enumerator = ctx.enumerations.values.find(name); enumerator != ctx.enumerations.values.end())
-        ctx.lines_after.push_back(std::string("#define ").append(name).append(" ").append(enumerator->second));
+    ctx.line_macros.erase(name);
+    if (const std::string_view* value = ctx.enumerations.values.find(name))
+        ctx.lines_after.push_back(std::string("#define ").append(name).append(" ").append(*value));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ std::uint32_t word_trigger(const char* word, std::size_t length)
             return is("volatile", 8) ? bit(Trigger::Volatile) : 0;
         if (is("__FILE__", 8) || is("__LINE__", 8) || is("__DATE__", 8) || is("__TIME__", 8))
             return bit(Trigger::PredefinedMacro);
-        return 0;
+        return is("_Generic", 8) ? bit(Trigger::Generic) : 0;
     default:
         return 0;
     }

@@ -21,6 +21,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "driver/name_table.h"
+
 namespace vorn {
 
 inline constexpr const char* version_text = "v1.08";
@@ -77,6 +79,7 @@ enum class Trigger : std::uint32_t {
     PredefinedMacro = 1u << 12, // __FILE__, __LINE__, __DATE__ or __TIME__
     Else = 1u << 13,           // the words else and return
     Return = 1u << 14,
+    Generic = 1u << 15,        // the word _Generic
 };
 
 // What one sweep over a line found, in two parts: the triggers, and the
@@ -116,19 +119,6 @@ struct FileState {
 
 inline constexpr int max_if_depth = 32;
 
-// A table from a name to a text, looked up with a string_view.
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-using NameTexts = std::unordered_map<std::string, std::string, NameHash, std::equal_to<>>;
-
-// Makes `text` what `name` stands for in `table`.
-inline void set_name_text(NameTexts& table, std::string_view name, std::string_view text)
-{
-    table.try_emplace(std::string(name)).first->second.assign(text);
-}
-
 // How the values of an enumeration's members stand to 0, as far as they are
 // known: a bit-field of its type holds them as unsigned only where none is
 // negative.
@@ -153,21 +143,17 @@ constexpr EnumSign with_member(EnumSign sign, bool known, long long value)
 struct Enumerations {
     NameTexts values; // each enumerator made a macro, with its value: its #define comes again
                       // after an #undef of its name
-    std::unordered_map<std::string, EnumSign, NameHash, std::equal_to<>> signs; // each tag's members, by
-                                                                                // how they stand to 0
 
     EnumSign sign_of(std::string_view tag) const
     {
-        const auto known = signs.find(tag);
-        return known == signs.end() ? EnumSign::Unknown : known->second;
+        const EnumSign* known = signs.find(tag);
+        return known == nullptr ? EnumSign::Unknown : *known;
     }
-    void set_sign(std::string_view tag, EnumSign sign)
-    {
-        if (const auto known = signs.find(tag); known != signs.end())
-            known->second = sign;
-        else
-            signs.emplace(tag, sign);
-    }
+    void set_sign(std::string_view tag, EnumSign sign) { signs.at(tag, tags) = sign; }
+
+private:
+    TextStore tags;
+    NameTable<EnumSign> signs; // each tag's members, by how they stand to 0, over `tags`
 };
 
 // A file as the file system knows it: the device and inode numbers.

@@ -219,7 +219,7 @@ EnumSign write_members(Context& ctx, const EnumerationSite& site, std::size_t op
             running = initial_value(initialiser_text(site, equals + 1, end), known, running);
         const std::string value = value_text(running);
         out << "#define " << name << ' ' << value << '\n';
-        set_name_text(ctx.enumerations.values, name, value); // for an #undef of it
+        ctx.enumerations.values.set(name, value); // for an #undef of it
         sign = with_member(sign, running.base.empty(), running.offset);
         known.insert_or_assign(name, running);
         running = next_value(running);

@@ -16,20 +16,11 @@ namespace {
 
 constexpr std::string_view generic_keyword = "_Generic";
 
-// True when "_Generic" occurs in `line`. Every line of strict mode is asked,
-// and a capital G is far rarer in C than the underscore.
-bool mentions_generic(std::string_view line)
+// Every line of strict mode is asked; the line's sweep has already told
+// whether the word stands on it.
+bool may_hold_selection(Context& ctx, const std::string& line)
 {
-    for (std::size_t g = line.find('G', 1); g != std::string_view::npos; g = line.find('G', g + 1)) {
-        if (line.compare(g - 1, generic_keyword.size(), generic_keyword) == 0)
-            return true;
-    }
-    return false;
-}
-
-bool may_hold_selection(const Context& ctx, std::string_view line)
-{
-    return ctx.options.strict && (ctx.file.generic_depth > 0 || mentions_generic(line));
+    return ctx.options.strict && (ctx.file.generic_depth > 0 || has_trigger(ctx, line, Trigger::Generic));
 }
 
 // The next whole-word _Generic in code at or after `from`, or npos.
@@ -94,7 +85,7 @@ bool is_directive(std::string_view line, const std::vector<Region>& regions)
 
 } // namespace
 
-GenericSelections::GenericSelections(const Context& ctx, std::string_view line, const std::vector<Region>& regions)
+GenericSelections::GenericSelections(Context& ctx, const std::string& line, const std::vector<Region>& regions)
 {
     if (!may_hold_selection(ctx, line))
         return;

@@ -21,7 +21,7 @@ class GenericSelections {
 public:
     // Empty unless strict mode is on and the line holds or continues a
     // selection; `regions` classifies the line's characters.
-    GenericSelections(const Context& ctx, std::string_view line, const std::vector<Region>& regions);
+    GenericSelections(Context& ctx, const std::string& line, const std::vector<Region>& regions);
 
     // True when the character at `pos` lies in a selection.
     bool covers(std::size_t pos) const;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "driver/text.h"
 #include "structure/read/chars.h"
 #include "structure/read/code.h"
 #include "structure/read/declaration.h"
@@ -115,6 +116,11 @@ void Rewriter::note_directive(std::string_view line, const DirectiveHead& head, 
     const bool brace_list = body_start < line.size() && line[body_start] == '{';
     if (function_like || line.back() == '\\' || body.size() > max_body)
         body = {};
+    // "#define FLAG _Bool": the declarations that name FLAG declare bools.
+    for (std::size_t at = body.find("_Bool"); at != std::string_view::npos; at = body.find("_Bool", at + 1)) {
+        if (is_whole_word(body, at, 5))
+            tables.booleans.keyword = true;
+    }
     tables.types.define_macro(name, function_like, body, brace_list);
 }
 

@@ -10,6 +10,7 @@
 
 #include <string_view>
 
+#include "driver/text.h"
 #include "structure/know/constant_names.h"
 #include "structure/read/chars.h"
 #include "structure/read/code_text.h"
@@ -213,6 +214,45 @@ void Learner::declare(Scope scope, std::size_t depth, const Record& record, std:
     }
 }
 
+// False when the type `text` declares cannot involve bool, told from its
+// words without reading it: a type that does names _Bool or bool, a macro
+// that may stand for either, or a typedef name, tag or typeof operand that
+// was marked when its own type was found to involve bool. A macro is told
+// by the words of its body, and an anonymous struct or union, `aggregate`,
+// by those of its members.
+bool Learner::may_involve_boolean(std::string_view text, std::uint32_t aggregate, int nesting) const
+{
+    const Booleans& b = tables.booleans;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (!is_ident_char(text[pos])) {
+            ++pos;
+            continue;
+        }
+        const std::size_t first = pos;
+        while (pos < text.size() && is_ident_char(text[pos]))
+            ++pos;
+        const std::string_view word = text.substr(first, pos - first);
+        if (word == "_Bool" || word == "bool" || b.names.marked(word))
+            return true;
+        // Only an object-like macro's body may stand for a type.
+        const Macro* m = tables.types.macro(word);
+        if (m != nullptr && !m->function_like && !m->body.empty()
+            && (nesting >= max_boolean_nesting || may_involve_boolean(m->body, 0, nesting + 1)))
+            return true;
+    }
+    if (aggregate == 0)
+        return false;
+    const Aggregate* a = tables.types.aggregate(aggregate - 1);
+    if (a == nullptr || nesting >= max_boolean_nesting)
+        return true; // not known: it is read
+    for (const Aggregate::Member& m : a->members) {
+        if (may_involve_boolean(m.declared.text, m.declared.aggregate, nesting + 1))
+            return true;
+    }
+    return false;
+}
+
 // A name whose type involves bool is marked, and so is the tag of the
 // struct or union it is a member of: a line that names none of them stores
 // into no bool. Only declarations that may name bool are read for it.
@@ -222,7 +262,7 @@ void Learner::note_boolean(Scope scope, std::size_t depth, const Record& record,
     Booleans& b = tables.booleans;
     if (!b.stdbool && !b.declared && !b.keyword && record.aggregate == 0)
         return;
-    if (!involves_boolean(tables, type_of(tables, record.declared())))
+    if (!may_involve_boolean(record.text, record.aggregate, 0) || !involves_boolean(tables, type_of(tables, record.declared())))
         return;
     b.declared = true;
     b.names.mark(name);

@@ -105,6 +105,8 @@ private:
     std::size_t innermost_aggregate(std::size_t depth, const DeclarationReader& reader);
     void check_member(const Code& code, const Piece& piece, const Declaration& d, const DeclarationReader& reader);
     bool names_a_scalar(const Code& code, const Piece& piece, const Declaration& d) const;
+    static constexpr int max_boolean_nesting = 32;
+    bool may_involve_boolean(std::string_view text, std::uint32_t aggregate, int nesting) const;
     void note_boolean(Scope scope, std::size_t depth, const Record& record, std::string_view name,
                       const DeclarationReader& reader);
 

@@ -5,9 +5,9 @@
 // never with the text.
 #pragma once
 
+#include "driver/name_filter.h"
 #include "structure/know/types.h"
 #include "structure/know/variadic_macros.h"
-#include "structure/read/name_filter.h"
 #include "structure/read/typedef_names.h"
 
 namespace vorn {

@@ -23,8 +23,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "structure/read/name_filter.h"
-#include "structure/read/name_table.h"
+#include "driver/name_filter.h"
+#include "driver/name_table.h"
 
 namespace vorn {
 

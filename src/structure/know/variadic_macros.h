@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "structure/read/name_filter.h"
+#include "driver/name_filter.h"
 #include "structure/read/tokens.h"
 
 namespace vorn {

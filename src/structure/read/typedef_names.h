@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "structure/read/name_filter.h"
-#include "structure/read/name_table.h"
+#include "driver/name_filter.h"
+#include "driver/name_table.h"
 
 namespace vorn {
 

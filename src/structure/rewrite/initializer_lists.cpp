@@ -13,9 +13,9 @@
 
 #include "structure/know/constant_names.h"
 #include "structure/know/declared_types.h"
-#include "structure/read/constants.h"
 #include "structure/read/chars.h"
 #include "structure/read/code.h"
+#include "structure/read/constants.h"
 #include "structure/read/declaration.h"
 #include "structure/read/line_search.h"
 #include "structure/read/tokens.h"

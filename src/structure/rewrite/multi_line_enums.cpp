@@ -154,7 +154,7 @@ std::unordered_map<std::size_t, std::vector<std::string>> define_lines(const Cod
         }
         const std::string_view name = code.text(m.name);
         const std::string value = value_text(running);
-        set_name_text(enumerations.values, name, value);
+        enumerations.values.set(name, value);
         sign = with_member(sign, running.base.empty(), running.offset);
         std::string define = "#define ";
         define.append(name).append(1, ' ').append(value);

@@ -69,6 +69,28 @@ TEST(StrictBooleans, EveryStoreKeepsZeroOrOne)
     });
 }
 
+// However a declaration comes to name bool, its stores are found: through
+// macros, typedef names, anonymous structs and the structs that hold one.
+TEST(StrictBooleans, StoresAreFoundHoweverTheTypeNamesBool)
+{
+    const auto in = [](const std::string& store) { return "int f(int n) {\n    " + store + " = n;\n    return 0;\n}"; };
+    const auto out = [](const std::string& store) {
+        return "int f( n )\nint n;\n{\n    " + store + " = !!(n);\n    return 0;\n}";
+    };
+    expect_strict({
+        {"#define FLAG _Bool\nFLAG b;\n" + in("b"), "#define FLAG int\nFLAG b;\n" + out("b")},
+        {stdbool + "#define FLAG bool\n#define AGAIN FLAG\nAGAIN b;\n" + in("b"),
+         defines + "#define FLAG int\n#define AGAIN FLAG\nAGAIN b;\n" + out("b")},
+        {stdbool + "typedef struct { bool on; } opt;\nstruct { struct { opt o; } in; } s;\n" + in("s.in.o.on"),
+         defines + "typedef struct { int on; } opt;\nstruct { struct { opt o; } in; } s;\n" + out("s.in.o.on")},
+        {stdbool + "struct in { struct { bool on; } x[2]; };\nstruct out { struct in i; } o;\n" + in("o.i.x[1].on"),
+         defines + "struct in { struct { int on; } x[2]; };\nstruct out { struct in i; } o;\n" + out("o.i.x[1].on")},
+        // What only points at a struct with a bool member is no bool.
+        {stdbool + "struct in { bool on; };\nstruct { struct in *p; int n; } s;\n" + in("s.n"),
+         defines + "struct in { int on; };\nstruct { struct in *p; int n; } s;\nint f( n )\nint n;\n{\n    s.n = n;\n    return 0;\n}"},
+    });
+}
+
 TEST(StrictBooleans, InitialisersOfAggregatesKeepTheirBoolMembersZeroOrOne)
 {
     const std::string opt = "struct opt { char *name; bool on; int n; };\n";

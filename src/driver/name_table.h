@@ -1,8 +1,9 @@
-// The storage behind the structure stage's tables of names: the text of the
-// names and declarations kept in large blocks that never move, and a table
-// from a name to a value over it. A name is learnt from almost every
-// declaration of a header, so learning one must cost neither an allocation
-// nor a node of its own.
+// The storage behind the tables of names that the passes and the structure
+// stage keep for the run: the text of the names and what they stand for,
+// kept in large blocks that never move, and a table from a name to a value
+// over it. A name is learnt from almost every #define and declaration of a
+// header, so learning one must cost neither an allocation nor a node of its
+// own.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "driver/name_filter.h"
 
 namespace vorn {
 
@@ -180,6 +183,7 @@ public:
         count = dead = 0;
     }
     std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
 
 private:
     struct Entry {
@@ -261,6 +265,48 @@ private:
     std::vector<Slot> slots;
     std::size_t count = 0; // names with a value
     std::size_t dead = 0;  // slots of erased names
+};
+
+// From a name to a text, both kept for the run. A text that replaces
+// another, or is replaced, is kept once, so that definitions that take
+// turns (in the branches of an #if, in a header read again) cost nothing
+// the second time.
+class NameTexts {
+public:
+    void set(std::string_view name, std::string_view text)
+    {
+        filter.mark(name);
+        bool fresh = false;
+        std::string_view& kept = texts.at(name, store, &fresh);
+        if (fresh) {
+            kept = store.keep(text);
+        } else if (kept != text) {
+            replaced.adopt(kept);
+            kept = replaced.keep(text, store);
+        }
+    }
+    // `name` stands for nothing from now on; its entry stays for its next text.
+    void erase(std::string_view name)
+    {
+        if (!filter.marked(name))
+            return; // most names never stood for a text
+        if (std::string_view* kept = texts.find(name); kept != nullptr && !kept->empty()) {
+            replaced.adopt(*kept);
+            *kept = {};
+        }
+    }
+    // What `name` stands for; null when it stands for nothing.
+    const std::string_view* find(std::string_view name) const
+    {
+        const std::string_view* kept = filter.marked(name) ? texts.find(name) : nullptr;
+        return kept != nullptr && !kept->empty() ? kept : nullptr;
+    }
+
+private:
+    TextStore store;
+    NameTable<std::string_view> texts; // over `store`
+    NameTable<bool> replaced;          // the texts that replaced others or were replaced, over `store`
+    NameFilter filter;                 // the names that ever stood for a text
 };
 
 } // namespace vorn

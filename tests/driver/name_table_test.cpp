@@ -1,4 +1,4 @@
-#include "structure/read/name_table.h"
+#include "driver/name_table.h"
 
 #include <gtest/gtest.h>
 
