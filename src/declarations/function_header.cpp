@@ -100,7 +100,9 @@ std::size_t skip_run(std::string_view line, std::size_t pos, ShapeChar kind)
 
 // The position of the first "(" when two words stand apart before it, with
 // nothing but blanks and "*,;[]" around them: "static int *f(" and "int f("
-// qualify, "f(" and "x = f(" do not.
+// qualify, "f(" and "x = f(" do not. The words are counted from the last
+// ";": "int x; int f(" declares f, "int x; g(" calls g, and a call must
+// keep its arguments.
 std::size_t after_two_words(std::string_view line)
 {
     bool first_word = false;
@@ -123,6 +125,8 @@ std::size_t after_two_words(std::string_view line)
         case ShapeChar::Open:
             return second_word ? i : std::string::npos;
         case ShapeChar::Mark:
+            if (line[i] == ';')
+                first_word = gap = second_word = false;
             break;
         case ShapeChar::Close:
         case ShapeChar::Other:

@@ -77,6 +77,7 @@ TEST(FunctionHeader, DeclarationsLoseTheirParameterLists)
         {"int f( );", "int f();"},
         {"int f();", "int f();"},
         {"int a, f(int b);", "int a, f();"},
+        {"int a; int f(int b);", "int a; int f();"},
         {"int lookup(int (*cmp)(int, int), int n);", "int lookup();"},
         // A ";" anywhere makes the line a declaration, one in a comment too.
         {"int f(int a) /* returns x; */", "int f() /* returns x; */"},
@@ -120,6 +121,10 @@ TEST(FunctionHeader, LeavesLinesWithoutTheShapeAlone)
         "int foo __P( (int a, char *b) );",
         "int foo P((int a, char *b))",
         "int none OF(());",
+        // A call after a declaration keeps its arguments: one word after the ";".
+        "    int x; g(a, 1);",
+        "    unsigned n; count(n, *p);",
+        "    to the replacement character; otherwise (when the flag is set)", // the text of a comment
     };
     for (const std::string& line : lines) {
         SCOPED_TRACE(line);
