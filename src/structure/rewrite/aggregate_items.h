@@ -1,9 +1,10 @@
 // The hand-offs between the three parts of the aggregate rewrite: the walk
-// over a block's declarations (aggregates.cpp), which reads each of them
-// into a Held and each initialised declarator into an Item; the reading of
-// an initializer against the shape of its object (initializer_walk.cpp);
-// and the writing of the templates, copies and assignments that take the
-// initializers' place (aggregate_writing.cpp).
+// over a block's declarations (aggregates.cpp, and aggregate_placing.cpp
+// for what moves), which reads each of them into a Held and each
+// initialised declarator into an Item; the reading of an initializer
+// against the shape of its object (initializer_walk.cpp); and the writing
+// of the templates, copies and assignments that take the initializers'
+// place (aggregate_writing.cpp).
 //     int a[2] = { 1, n };   an Item: an aggregate, the template holding
 //                            { 1, 0 }, and the assignment a[1] = n
 #pragma once

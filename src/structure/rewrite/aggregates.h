@@ -14,9 +14,9 @@
 // (aggregate_conditions.h). Left as the classic rule leaves them: static,
 // extern and register declarations, those at file scope, and, with a
 // warning, aggregates whose size or members it cannot know. This class
-// walks a block's declarations and decides what moves; reading an
-// initializer and writing the templates are the other two parts
-// (aggregate_items.h).
+// walks a block's declarations (aggregates.cpp) and decides what moves
+// (aggregate_placing.cpp); reading an initializer and writing the
+// templates are the other two parts (aggregate_items.h).
 #pragma once
 
 #include <cstddef>

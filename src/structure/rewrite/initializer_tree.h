@@ -6,12 +6,14 @@
 // "{ { 1 }, { 0 }, { 0, f() } }"; an unsized array has as many elements as
 // its largest index says, and a GNU range "[0 ... 2] = 7" sets each of them.
 // Used for the initializers that C89 cannot write (designated ones, "{}")
-// and for compound literals; members come from the type tables.
+// and for compound literals; members come from the type tables. Read in
+// initializer_tree.cpp, written in initializer_tree_writing.cpp.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "structure/know/expression_types.h"
@@ -31,6 +33,9 @@ std::vector<Range> initializer_elements(const Code& code, std::size_t open);
 bool is_string(const Code& code, Range r);
 // The characters the string literals in `r` give, their final NUL counted.
 std::size_t string_size(const Code& code, Range r);
+// The characters the text of one string literal gives, its final NUL left
+// out: 2 for "a\n".
+std::size_t literal_length(std::string_view literal);
 // True when an element can stand in a static initializer: it names no
 // object or function, only literals, operators, keywords and type names.
 bool is_constant(const Code& code, const Tables& tables, Range r);
