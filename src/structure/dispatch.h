@@ -1,7 +1,8 @@
 // The dispatcher of the structure stage: hands each piece the reader cuts,
 // and each directive, to the rewrites that apply, and keeps what runs from
 // one piece to the next (a K&R header's parameters, the float parameters of
-// the function whose body is being read).
+// the function whose body is being read). Its two lists are in
+// dispatch.cpp, its other members in dispatch_steps.cpp.
 #pragma once
 
 #include <algorithm>
@@ -168,6 +169,12 @@ public:
     std::size_t abandon_uses(LexState& lex) { return uses.abandon(lex); }
 
 private:
+    // The code positions before the piece's last token when that token ends
+    // it ("}" or ","), else all of them.
+    static std::size_t content_end(const Code& code, const Piece& piece)
+    {
+        return (piece.end == '}' || piece.end == ',') && code.size() > 0 ? code.size() - 1 : code.size();
+    }
     void declaration(const Construct& c, const Piece& piece, Form form, std::size_t from);
     void parameter_declaration(const Construct& c, std::size_t from);
     void statement(const Construct& c, const Piece& piece);

@@ -2,20 +2,19 @@
 // every other line is written as soon as it arrives. Held lines are written
 // with their edits applied once the construct ends, or unconverted, with a
 // warning, once it outgrows the limit, so memory stays bounded by the
-// longest construct and never by the file.
+// longest construct and never by the file. StructureStage::Impl, declared
+// in stage_impl.h, keeps here the members that take, hold and write lines;
+// those that follow the directive lines are in stage_directives.cpp.
 #include "structure/stage.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
 #include "driver/line_markers.h"
-#include "driver/line_reader.h"
 #include "structure/dispatch.h"
-#include "structure/know/builtin_library.h"
 #include "structure/know/tables.h"
 #include "structure/plain_lines.h"
 #include "structure/read/buffer.h"
@@ -25,6 +24,7 @@
 #include "structure/read/plain_declarations.h"
 #include "structure/read/reader.h"
 #include "structure/read/tokens.h"
+#include "structure/stage_impl.h"
 
 namespace vorn {
 
@@ -40,17 +40,6 @@ constexpr std::size_t max_held_bytes = 1 << 20;
 constexpr std::size_t max_spare_lines = 64;
 constexpr std::size_t max_spare_capacity = 4096;
 
-// Where a held line came from, for diagnostics.
-struct Origin {
-    std::int64_t line_number = 0;
-    std::size_t name = 0; // index into the held file names
-    // For --line-markers: what a compiler numbers the line (after a #line,
-    // what it said), and whether the line begins where a directive may.
-    std::int64_t presumed_line = 0;
-    std::size_t presumed_name = 0; // index into the held file names
-    bool starts_in_code = true;
-};
-
 // True when what follows "#include" names <string.h>.
 bool names_string_h(std::string_view rest)
 {
@@ -58,14 +47,6 @@ bool names_string_h(std::string_view rest)
     while (i < rest.size() && is_blank_char(rest[i]))
         ++i;
     return rest.compare(i, 10, "<string.h>") == 0;
-}
-
-// The name between double quotes, as an #include writes it.
-std::string in_quotes(std::string_view name)
-{
-    std::string quoted(1, '"');
-    quoted.append(name).push_back('"');
-    return quoted;
 }
 
 bool is_blank_text(std::string_view text)
@@ -78,122 +59,6 @@ bool is_blank_text(std::string_view text)
 }
 
 } // namespace
-
-// The headers read for their declarations alone: those read already, how
-// deep their #include lines are nested, and the names of those not found,
-// each of which is reported once.
-struct HeaderReading {
-    std::vector<FileIdentity> read;
-    int depth = 0;
-    std::vector<std::string> missing;
-};
-
-// A header read for its declarations: where it was found, and the name its
-// #include gave it, which its diagnostics name.
-struct HeaderFile {
-    std::string directory;
-    std::string name;
-};
-
-class StructureStage::Impl final : public PieceSink {
-public:
-    Impl(Context& ctx, std::ostream& out)
-        : ctx(ctx), out(out), own_tables(std::make_unique<Tables>()), tables(*own_tables),
-          own_headers(std::make_unique<HeaderReading>()), headers(*own_headers), learn_only(false),
-          file{ctx.input_directory, ctx.file.message_file_name}, reader(ctx.options.convert_enums),
-          rewriter(ctx.options, tables, buffer, ctx.enumerations)
-    {
-        learn_builtin_library(tables);
-    }
-    // A stage that reads a header for what it declares into `tables` and
-    // writes nothing.
-    Impl(Context& ctx, std::ostream& out, Tables& tables, HeaderReading& headers, HeaderFile file)
-        : ctx(ctx), out(out), tables(tables), headers(headers), learn_only(true), file(std::move(file)),
-          reader(ctx.options.convert_enums), rewriter(ctx.options, tables, buffer, ctx.enumerations)
-    {
-    }
-
-    void push(std::string& line)
-    {
-        new_held_line().swap(line);
-        hold(nullptr);
-    }
-    void push_copy(const std::string& text, const std::string& tail);
-    void finish();
-    const Tables& learnt() const { return tables; }
-
-    void piece(const Piece& piece) override { rewriter.piece(piece, reader); }
-    void warn_on_line(std::size_t line, std::string message) override { buffer.warn(line, std::move(message)); }
-    bool keeps_initializer(std::size_t first, std::size_t brace) override
-    {
-        return rewriter.keeps_initializer(first, brace, reader.lead_of_piece(), reader.depth());
-    }
-    bool names_type(std::string_view word) const override { return rewriter.declares(word); }
-
-private:
-    bool holding() const
-    {
-        return reader.piece_held() || lex == LexState::InDirective || rewriter.holds_lines() || rewriter.expanding();
-    }
-    // What a line needs of the stage, and the lexer's state after it when
-    // it is no tokens.
-    struct LineNeed {
-        DirectiveNeed what;
-        LexState after;
-        bool closes = false;   // it closes the innermost block first
-        bool opens = false;    // it opens a block last
-        bool declares = false; // it is a declaration, read into plain_declaration
-        bool statements = false; // it holds a statement of the innermost block, a body's
-        std::optional<DirectiveHead> directive = std::nullopt; // the line is a directive in code
-    };
-    std::string& new_held_line();
-    void hold(const LineNeed* known);
-    LineNeed need_of_line(std::string_view line, bool marked);
-    LineNeed classify_line(std::string_view line, bool marked);
-    void pass(std::string_view line, const LineNeed& need, const ErasedParameters* erased);
-    void directives(std::size_t from);
-    void cut();
-    void flush();
-    // The next edit and the next warning to write, in line order.
-    struct Cursor {
-        std::vector<HeldEdit>::const_iterator edit;
-        std::vector<Notice>::const_iterator notice;
-        std::vector<std::size_t>::const_iterator replaced;
-    };
-    void write_line(std::size_t index, Cursor& cursor);
-    void report_rewritten(std::int64_t first);
-    void read_expanded(std::size_t ready);
-    void emit(const std::string& line);
-    Origin origin_here();
-    void mark(const Origin& origin, std::int64_t lines_before);
-    void note_directive(std::string_view line, std::size_t held);
-    void note_directive(std::string_view line, const DirectiveHead& head, std::size_t held);
-    std::optional<std::string> read_header(std::string_view line);
-    void warn_at(std::string_view line, std::size_t held, std::string message);
-
-    Context& ctx;
-    std::ostream& out;
-    std::unique_ptr<Tables> own_tables;        // the run's tables, in the stage of the input file
-    Tables& tables;                            // shared with the stages that read headers
-    std::unique_ptr<HeaderReading> own_headers;
-    HeaderReading& headers;
-    bool learn_only;                           // a header read for its declarations: nothing is written
-    HeaderFile file;                           // where the file read stands, for the headers it names
-    std::int64_t header_line = 0;              // in a header read for its declarations, the line read last
-    Buffer buffer;
-    std::vector<Origin> origins;
-    std::vector<std::string> names; // file names of the held lines; the last stays
-    std::vector<std::string> spare; // emptied strings whose room the next lines reuse
-    std::size_t held_bytes = 0;
-    LexState lex = LexState::Code;
-    DeclarationReader reader;
-    Rewriter rewriter;
-    std::int64_t written = 0; // output lines written so far
-    bool written_continues = false; // the last line written ends with a backslash
-    const std::string no_tail; // what follows a line written: nothing
-    std::string edited_line;   // where write_line builds a line with its edits, room kept
-    mutable PlainDeclaration plain_declaration; // what need_of_line read from a line that declares
-};
 
 // The string of the next held line, at the end of the buffer: a spare one
 // when there is one.
@@ -390,86 +255,6 @@ void StructureStage::Impl::finish()
     reader.read(buffer, ready, *this);
 }
 
-// A directive line: #define and #undef tell the tables which names are
-// macros, and a header named in quotes that is not inlined is read for what
-// it declares. `held` is the line's place among the held lines, or
-// no_position when it is written at once.
-void StructureStage::Impl::note_directive(std::string_view line, std::size_t held)
-{
-    const std::size_t first = end_of_indentation(line);
-    if (first < line.size() && line[first] == '#')
-        note_directive(line, directive_head(line, first), held);
-}
-
-void StructureStage::Impl::note_directive(std::string_view line, const DirectiveHead& head, std::size_t held)
-{
-    rewriter.note_directive(line, head, held);
-    if (head.kind != DirectiveHead::Kind::Include)
-        return;
-    if (const std::optional<std::string> missing = read_header(line.substr(head.end)))
-        warn_at(line, held, "Include file " + in_quotes(*missing) + " not found: its declarations are unknown");
-}
-
-// A warning about the directive `line`, held or not (see note_directive).
-void StructureStage::Impl::warn_at(std::string_view line, std::size_t held, std::string message)
-{
-    // A header's own warnings are not written with its lines, which are not
-    // written at all.
-    if (learn_only)
-        report_warning_at(ctx, file.name, header_line, std::string(line), message);
-    else if (held != no_position)
-        buffer.warn(held, std::move(message));
-    else
-        report_warning_at(ctx, ctx.file.message_file_name, ctx.file.line_number, std::string(line), message);
-}
-
-// Reads the header that `rest`, what follows "#include", names in quotes,
-// looked for as a compiler looks for it; gives the name of one that is not
-// found, the first time it is named.
-std::optional<std::string> StructureStage::Impl::read_header(std::string_view rest)
-{
-    // Inlined files and files opened at once, as for inlining.
-    constexpr int max_depth = 64;
-    std::size_t open = 0;
-    while (open < rest.size() && is_blank_char(rest[open]))
-        ++open;
-    if (open == rest.size() || rest[open] != '"' || headers.depth >= max_depth)
-        return std::nullopt;
-    const std::size_t close = rest.find('"', open + 1);
-    if (close == std::string_view::npos)
-        return std::nullopt;
-    const std::string name(rest.substr(open + 1, close - open - 1));
-    std::vector<std::string> directories{file.directory};
-    directories.insert(directories.end(), ctx.options.include_dirs.begin(), ctx.options.include_dirs.end());
-    InputFile found;
-    const std::optional<std::string> path = open_header_file(found, name, directories);
-    if (!path) {
-        if (std::find(headers.missing.begin(), headers.missing.end(), name) != headers.missing.end())
-            return std::nullopt;
-        headers.missing.push_back(name);
-        return name;
-    }
-    const FileIdentity identity = found.identity();
-    if (std::find(headers.read.begin(), headers.read.end(), identity) != headers.read.end()
-        || std::find(ctx.output_files.begin(), ctx.output_files.end(), identity) != ctx.output_files.end())
-        return std::nullopt;
-    headers.read.push_back(identity);
-    ++headers.depth;
-    {
-        LineReader lines(found, include_block_size);
-        Impl header(ctx, out, tables, headers,
-                    HeaderFile{std::filesystem::path(*path).parent_path().string(), name});
-        std::string line;
-        while (lines.read_line(line)) {
-            ++header.header_line;
-            header.push(line);
-        }
-        header.finish();
-    }
-    --headers.depth;
-    return std::nullopt;
-}
-
 // Writes one line at once, as the loop of the passes does in classic mode,
 // so that the warnings that share the stream stay among the lines.
 void StructureStage::Impl::emit(const std::string& line)
@@ -507,26 +292,6 @@ void StructureStage::Impl::mark(const Origin& origin, std::int64_t lines_before)
         return;
     ctx.line_markers->before(names[origin.presumed_name], origin.presumed_line, lines_before,
                              origin.starts_in_code && !written_continues);
-}
-
-// Hands each directive that ends among the new tokens to the rewriter, with
-// the token of its first line.
-void StructureStage::Impl::directives(std::size_t from)
-{
-    for (std::size_t i = from; i < buffer.tokens.size(); ++i) {
-        const Token& t = buffer.tokens[i];
-        if (t.kind != TokenKind::Directive || t.continues)
-            continue;
-        std::size_t first = i;
-        while (first > 0 && buffer.tokens[first].continued) {
-            --first;
-            while (first > 0 && buffer.tokens[first].kind != TokenKind::Directive)
-                --first;
-        }
-        // A directive whose first line was written out already is left alone.
-        if (!buffer.tokens[first].continued)
-            rewriter.directive(first, i);
-    }
 }
 
 // The held construct has grown past the limit: it is written as it stands.

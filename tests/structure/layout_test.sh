@@ -24,7 +24,7 @@ includes_none() {
     [ -z "$found" ] || { echo "$found"; return 1; }
 }
 
-stage_level='(dispatch|stage|plain_lines|triggers)\.h'
+stage_level='(dispatch|stage|stage_impl|plain_lines|triggers)\.h'
 check "reading includes no table" includes_none "$src/structure/read" 'know/'
 check "reading includes no rewrite" includes_none "$src/structure/read" 'rewrite/'
 check "reading includes nothing of the stage" includes_none "$src/structure/read" "$stage_level"
