@@ -16,7 +16,7 @@
 
 namespace vorn {
 
-class Tables;
+struct Tables;
 
 // What the stage tells a test that asks through Context::stage_report: the
 // output lines it rewrote, numbered from 1 after the header comment.

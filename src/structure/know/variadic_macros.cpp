@@ -63,7 +63,7 @@ std::optional<VariadicMacro> read_define(std::string_view directive)
         m.head = text(2);
         pos = 2; // the body follows the name
     }
-    for (; !m.object_like; ++pos) {
+    while (!m.object_like) {
         if (pos >= tokens.size())
             return std::nullopt;
         if (is_punctuator(directive, tokens[pos], ")") && pos == 4)
@@ -88,7 +88,7 @@ std::optional<VariadicMacro> read_define(std::string_view directive)
         }
         if (pos + 1 >= tokens.size() || !is_punctuator(directive, tokens[pos + 1], ","))
             return std::nullopt;
-        ++pos;
+        pos += 2; // past the comma to the next parameter
     }
     if (!m.object_like) {
         if (pos >= tokens.size() || !is_punctuator(directive, tokens[pos], ")"))

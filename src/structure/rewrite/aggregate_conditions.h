@@ -79,7 +79,7 @@ private:
 
     Condition open;
     std::vector<ConditionMark> held_marks; // those of the held lines, in order
-    const std::vector<ConditionMark> no_marks;
+    const std::vector<ConditionMark> no_marks{};
     std::size_t marks_flushes = 0;
     std::size_t defines = 0;
     std::size_t untracked = 0; // groups opened beyond the limit, not followed
