@@ -2,7 +2,38 @@
 // what an identifier character is: callers decide what a match means.
 #include "driver/text.h"
 
+#include <climits>
+
 namespace vorn {
+
+std::optional<long long> integer_value(std::string_view text, bool negative, std::string_view& suffix)
+{
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return std::nullopt;
+    std::size_t i = 0;
+    unsigned base = 10;
+    if (text.size() > 1 && text[0] == '0') {
+        base = 8;
+        if (text.size() > 2 && (text[1] == 'x' || text[1] == 'X') && digit_value(text[2]) < 16) {
+            base = 16;
+            i = 2;
+        }
+    }
+    unsigned long long magnitude = 0;
+    for (; i < text.size() && static_cast<unsigned>(digit_value(text[i])) < base; ++i) {
+        const unsigned digit = static_cast<unsigned>(digit_value(text[i]));
+        if (magnitude > (ULLONG_MAX - digit) / base)
+            return std::nullopt;
+        magnitude = magnitude * base + digit;
+    }
+    suffix = text.substr(i);
+    const unsigned long long limit = static_cast<unsigned long long>(LLONG_MAX);
+    if (magnitude <= limit)
+        return negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (negative && magnitude == limit + 1)
+        return LLONG_MIN;
+    return std::nullopt;
+}
 
 void insert_text(std::string& line, std::size_t pos, std::string_view text)
 {

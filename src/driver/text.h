@@ -53,6 +53,12 @@ inline int digit_value(char c)
     return 99;
 }
 
+// The value of the integer literal whose digits begin `text` (decimal,
+// octal after "0", hexadecimal after "0x"), negated when `negative`, with
+// `suffix` set to what follows the digits, which the caller judges. Nothing
+// when no digit begins `text` or the value does not fit in a long long.
+std::optional<long long> integer_value(std::string_view text, bool negative, std::string_view& suffix);
+
 // Inserts `text` in front of position `pos` (pos == line.size() appends).
 void insert_text(std::string& line, std::size_t pos, std::string_view text);
 

@@ -67,31 +67,9 @@ std::optional<long long> integer_literal_value(std::string_view text)
         while (i < text.size() && is_white(text[i]))
             ++i;
     }
-    if (i == text.size() || text[i] < '0' || text[i] > '9')
-        return std::nullopt;
-    unsigned base = 10;
-    if (text[i] == '0') {
-        base = 8;
-        if (i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digit_value(text[i + 2]) < 16) {
-            base = 16;
-            i += 2;
-        }
-    }
-    unsigned long long magnitude = 0;
-    for (; i < text.size() && static_cast<unsigned>(digit_value(text[i])) < base; ++i) {
-        const unsigned digit = static_cast<unsigned>(digit_value(text[i]));
-        if (magnitude > (ULLONG_MAX - digit) / base)
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-    }
-    if (!is_integer_suffix(text.substr(i)))
-        return std::nullopt;
-    const unsigned long long limit = static_cast<unsigned long long>(LLONG_MAX);
-    if (magnitude <= limit)
-        return negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    if (negative && magnitude == limit + 1)
-        return LLONG_MIN;
-    return std::nullopt;
+    std::string_view suffix;
+    const std::optional<long long> value = integer_value(text.substr(i), negative, suffix);
+    return value && is_integer_suffix(suffix) ? value : std::nullopt;
 }
 
 bool is_code(const EnumerationSite& site, std::size_t pos)

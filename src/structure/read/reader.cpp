@@ -90,21 +90,7 @@ void DeclarationReader::drop_tokens()
 
 Scope DeclarationReader::scope_outside() const
 {
-    for (auto it = braces.rbegin() + (braces.empty() ? 0 : 1); it != braces.rend(); ++it) {
-        switch (it->kind) {
-        case BraceKind::Linkage:
-            continue;
-        case BraceKind::Aggregate:
-            return Scope::Members;
-        case BraceKind::Body:
-            return Scope::Block;
-        case BraceKind::Initializer:
-            return Scope::Initializer;
-        case BraceKind::EnumList:
-            return Scope::EnumList;
-        }
-    }
-    return Scope::File;
+    return scope_below(braces.size() - (braces.empty() ? 0 : 1));
 }
 
 void DeclarationReader::close_body()
@@ -129,8 +115,15 @@ void DeclarationReader::open_block()
 
 Scope DeclarationReader::scope() const
 {
-    for (auto it = braces.rbegin(); it != braces.rend(); ++it) {
-        switch (it->kind) {
+    return scope_below(braces.size());
+}
+
+// The scope that the innermost of the first `count` braces opens, past the
+// braces of linkage specifications.
+Scope DeclarationReader::scope_below(std::size_t count) const
+{
+    for (std::size_t i = count; i > 0; --i) {
+        switch (braces[i - 1].kind) {
         case BraceKind::Linkage:
             continue;
         case BraceKind::Aggregate:

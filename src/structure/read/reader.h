@@ -166,6 +166,7 @@ public:
     }
 
 private:
+    Scope scope_below(std::size_t count) const;
     struct Brace {
         BraceKind kind;
         bool typedef_head;    // the declaration that opened it began with typedef

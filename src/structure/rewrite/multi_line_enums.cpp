@@ -71,31 +71,9 @@ std::optional<long long> literal_value(const Code& code, Range r)
     }
     if (r.end != r.first + 1 || code.kind(r.first) != TokenKind::Number)
         return std::nullopt;
-    const std::string_view text = code.text(r.first);
-    std::size_t i = 0;
-    unsigned base = 10;
-    if (text.size() > 1 && text[0] == '0') {
-        base = 8;
-        if (text.size() > 2 && (text[1] == 'x' || text[1] == 'X') && digit_value(text[2]) < 16) {
-            base = 16;
-            i = 2;
-        }
-    }
-    unsigned long long magnitude = 0;
-    for (; i < text.size() && static_cast<unsigned>(digit_value(text[i])) < base; ++i) {
-        const unsigned digit = static_cast<unsigned>(digit_value(text[i]));
-        if (magnitude > (ULLONG_MAX - digit) / base)
-            return std::nullopt;
-        magnitude = magnitude * base + digit;
-    }
-    if (!is_integer_suffix(text.substr(i)))
-        return std::nullopt;
-    const unsigned long long limit = static_cast<unsigned long long>(LLONG_MAX);
-    if (magnitude <= limit)
-        return negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    if (negative && magnitude == limit + 1)
-        return LLONG_MIN;
-    return std::nullopt;
+    std::string_view suffix;
+    const std::optional<long long> value = integer_value(code.text(r.first), negative, suffix);
+    return value && is_integer_suffix(suffix) ? value : std::nullopt;
 }
 
 struct Member {
