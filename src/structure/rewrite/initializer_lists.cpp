@@ -455,6 +455,12 @@ void StaticLists::finish(const Piece& piece, const NameLookup& names)
     const Code code(buffer, buffer.tokens, first, last, storage);
     StaticWriter writer(code, buffer, tables, shapes, names, literal_names);
     const std::size_t end = code.size() - 1;
+    if (code.partner(0) != end) {
+        // Read again from the line's start, an unclosed literal or comment
+        // can leave the list's brackets unpaired: nothing here to rewrite.
+        buffer.warn(list.line, "Initializer list not converted: its brackets do not pair");
+        return;
+    }
     bool ok = true;
     if (!needs_tree(code, Range{0, code.size()})
         || (list.shape && writer.designators_in_place(0, *list.shape))) {

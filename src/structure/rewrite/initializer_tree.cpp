@@ -60,6 +60,8 @@ std::vector<Range> initializer_elements(const Code& code, std::size_t open)
 {
     std::vector<Range> items;
     const std::size_t close = code.partner(open);
+    if (close == no_position || close <= open)
+        return items; // an unpaired brace: no elements to tell apart
     std::size_t start = open + 1;
     std::size_t pos = start;
     while (pos < close) {

@@ -87,6 +87,12 @@ TEST(StrictInitializerLists, WarnsAboutWhatItLeaves)
          "int f( x )\nint x;\n{\n    static struct { int a, b; } s = { .b = 1 };\n    return s.b;\n}",
          "    static struct { int a, b; } s = { .b = 1 };\n"
          "main.c:3: WARNING: Initializer list not converted: the declaration it belongs to cannot be read\n"},
+        // An unclosed string leaves the list's brackets unpaired once its
+        // lines are read again from their start.
+        {"static struct cmd t[] = {\n    { .name = \"run\n        while (c != 0) && *c; c++)\n    }\n}",
+         "static struct cmd t[] = {\n    { .name = \"run\n        while (c != 0) && *c; c++)\n    }\n}",
+         "static struct cmd t[] = {\n"
+         "main.c:1: WARNING: Initializer list not converted: its brackets do not pair\n"},
         // A macro's body is no list these rewrites see.
         {"#define ORIGIN { .x = 0 }\n#define AT (&(struct pt){ 1, 2 })\n#define PAIR { 1, 2 }",
          "#define ORIGIN { .x = 0 }\n#define AT (&(struct pt){ 1, 2 })\n#define PAIR { 1, 2 }",
