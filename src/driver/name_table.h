@@ -74,7 +74,8 @@ inline std::uint64_t name_hash(std::string_view s)
         h ^= h >> 32;
     }
     std::uint64_t w = 0;
-    std::memcpy(&w, s.data() + i, s.size() - i);
+    if (i < s.size()) // an empty view may have no characters behind it at all
+        std::memcpy(&w, s.data() + i, s.size() - i);
     h = (h ^ w) * 0xC4CEB9FE1A85EC53u;
     return h ^ (h >> 29);
 }

@@ -39,6 +39,8 @@ TEST(NameTable, KeepsEveryNameThroughGrowthAndErasure)
     EXPECT_TRUE(fresh);
     EXPECT_EQ(table.find("missing"), nullptr);
     EXPECT_EQ(table.find(""), nullptr);
+    // The empty text a store keeps is a view of no characters at all.
+    EXPECT_EQ(table.find(store.keep("")), nullptr);
 }
 
 // A value stays where it is while other names are added, and clear forgets
