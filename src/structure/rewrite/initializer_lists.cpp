@@ -457,8 +457,11 @@ void StaticLists::finish(const Piece& piece, const NameLookup& names)
     const std::size_t end = code.size() - 1;
     if (code.partner(0) != end) {
         // Read again from the line's start, an unclosed literal or comment
-        // can leave the list's brackets unpaired: nothing here to rewrite.
-        buffer.warn(list.line, "Initializer list not converted: its brackets do not pair");
+        // can leave the list's brackets unpaired: nothing here to rewrite,
+        // and a warning only where a designator asked for a rewrite (a
+        // list without one may not even reach this point).
+        if (needs_tree(code, Range{0, code.size()}))
+            buffer.warn(list.line, "Initializer list not converted: its brackets do not pair");
         return;
     }
     bool ok = true;

@@ -93,6 +93,12 @@ TEST(StrictInitializerLists, WarnsAboutWhatItLeaves)
          "static struct cmd t[] = {\n    { .name = \"run\n        while (c != 0) && *c; c++)\n    }\n}",
          "static struct cmd t[] = {\n"
          "main.c:1: WARNING: Initializer list not converted: its brackets do not pair\n"},
+        // Without a designator there is nothing to warn about, whether or
+        // not the stage reads the list's tokens.
+        {"static char *n[] = { \"a\", @b\", \"c\" };\n  (s, int 3));\ndone:\n}",
+         "static char *n[] = { \"a\", @b\", \"c\" };\n  (s, int 3));\ndone: ;\n}",
+         "static char *n[] = { \"a\", @b\", \"c\" };\n"
+         "main.c:1: WARNING: String literal beside macro b not joined\n"},
         // A macro's body is no list these rewrites see.
         {"#define ORIGIN { .x = 0 }\n#define AT (&(struct pt){ 1, 2 })\n#define PAIR { 1, 2 }",
          "#define ORIGIN { .x = 0 }\n#define AT (&(struct pt){ 1, 2 })\n#define PAIR { 1, 2 }",
