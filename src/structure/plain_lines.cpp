@@ -317,6 +317,14 @@ private:
             line.declares = true;
         if (after_parenthesis && rewriter.declares(w))
             return false;
+        // An element that begins "x:" names its member the old way: a
+        // designator, for the list rewrite as ".x =" is; a comment may
+        // stand before its ":".
+        if (scope == Scope::Initializer && (last == 0 || last == ',' || last == '{')) {
+            const std::size_t next = next_code(j);
+            if (next < n && (text[next] == ':' || text[next] == '/'))
+                return false;
+        }
         if (statement_start) {
             // Whether "asm (...);" or "typeof (x) y;" declares is read from its tokens.
             if (scope == Scope::Block && classify_word(w) == Word::Attribute)

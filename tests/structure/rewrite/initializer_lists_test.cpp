@@ -48,6 +48,12 @@ TEST(StrictInitializerLists, DesignatedListsBecomePositional)
          "    [1] = { .y = 1 },\n};",
          "int pairs[2][2] = {\n    { 0 },\n    { 1 }\n};\nstruct pt { int x, y; } corners[2] = {\n"
          "    { 0 }, { 0, 1 },\n};"},
+        // The old "member:" designators, on lines of their own that end in
+        // ",", a comment before the ":".
+        {"struct pt { int x, y; };\nstatic struct pt q = {\n    y: 1,\n    x: 2,\n};\n"
+         "static struct pt o = {\n    x /* first */ : 1,\n    y: 2,\n};",
+         "struct pt { int x, y; };\nstatic struct pt q = { 2, 1 }\n\n\n;\n"
+         "static struct pt o = {\n    /* first */1,\n    2,\n};"},
     });
 }
 
@@ -87,6 +93,10 @@ TEST(StrictInitializerLists, WarnsAboutWhatItLeaves)
          "int f( x )\nint x;\n{\n    static struct { int a, b; } s = { .b = 1 };\n    return s.b;\n}",
          "    static struct { int a, b; } s = { .b = 1 };\n"
          "main.c:3: WARNING: Initializer list not converted: the declaration it belongs to cannot be read\n"},
+        // So does a list after a member list cut short, whose "member:"
+        // line alone would read as a label.
+        {"struct{={\ne:", "struct{={\ne: ;",
+         "e: ;\nmain.c:2: WARNING: Initializer list not converted: the declaration it belongs to cannot be read\n"},
         // An unclosed string leaves the list's brackets unpaired once its
         // lines are read again from their start.
         {"static struct cmd t[] = {\n    { .name = \"run\n        while (c != 0) && *c; c++)\n    }\n}",
