@@ -62,7 +62,7 @@ void Rewriter::piece(const Piece& piece, DeclarationReader& reader)
         lists.piece(c, piece, NameLookup(tables, &reader, nullptr));
     const Range content{0, content_end(code, piece)};
     read_from = no_position;
-    BlockPiece held{late_declaration(code, piece, t.declares)};
+    BlockPiece held{late_declaration(code, piece, t.declares, reader)};
     const bool anonymous = piece.scope == Scope::Members && piece.lead == Lead::Declarators && piece.end == ';'
                            && code.size() == 1 && learner.closed_anonymous();
     if (t.bool_keyword)

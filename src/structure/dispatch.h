@@ -188,8 +188,9 @@ private:
     // casts.
     void types_and_casts(const Construct& c, const Piece& piece, const DeclarationReader& reader, bool enumeration,
                          bool declares, bool calls);
-    const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares);
-    std::size_t late_declaration(const Code& code, const Piece& piece, bool declares);
+    const Declaration* block_declaration(const Code& code, const Piece& piece, bool declares,
+                                         const DeclarationReader& reader);
+    std::size_t late_declaration(const Code& code, const Piece& piece, bool declares, const DeclarationReader& reader);
     std::vector<std::string_view> define_parameters(std::size_t first) const;
     void define_casts(const Construct& c, const std::vector<std::string_view>& parameters);
     void c99_forms(const Construct& c, const Piece& piece, const DeclarationReader& reader, const Triggers& t,

@@ -130,7 +130,7 @@ void Rewriter::c99_forms(const Construct& c, const Piece& piece, const Declarati
     const Declaration* d = nullptr;
     if (piece.lead == Lead::Fresh && t.declares) {
         if (piece.scope == Scope::Block) {
-            d = block_declaration(code, piece, true);
+            d = block_declaration(code, piece, true, reader);
         } else if (piece.scope == Scope::File) {
             const Declaration& file = read(code, 0, content.end, Form::Full);
             d = file.ending == Ending::Unexpected ? nullptr : &file;
@@ -224,7 +224,7 @@ void Rewriter::types_and_casts(const Construct& c, const Piece& piece, const Dec
             }
             break;
         case Scope::Block:
-            d = block_declaration(code, piece, declares);
+            d = block_declaration(code, piece, declares, reader);
             if (d != nullptr)
                 learner.declaration(code, piece, *d, reader);
             statement = d == nullptr;
@@ -252,8 +252,11 @@ void Rewriter::types_and_casts(const Construct& c, const Piece& piece, const Dec
 }
 
 // The declaration a piece in a body holds, read as statement() reads it, or
-// null when the piece is a statement.
-const Declaration* Rewriter::block_declaration(const Code& code, const Piece& piece, bool declares)
+// null when the piece is a statement. Before the first statement of its
+// block it is read as standing where only declarations stand, as the
+// stage's short cut reads the line it is on from its text.
+const Declaration* Rewriter::block_declaration(const Code& code, const Piece& piece, bool declares,
+                                               const DeclarationReader& reader)
 {
     if (!declares)
         return nullptr;
@@ -272,7 +275,8 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
                                     || (code.is_punctuator(pos + 1, '(') && code.is_punctuator(pos + 2, '*'));
     if (!declarator_follows)
         return nullptr;
-    const Declaration& d = read(code, pos, to, Form::Full);
+    const Form form = reader.statement_before(piece.depth) ? Form::Full : Form::Leading;
+    const Declaration& d = read(code, pos, to, form);
     if (d.ending != Ending::Semicolon || d.declarators.empty())
         return nullptr;
     for (const Declarator& dr : d.declarators) {
@@ -290,11 +294,12 @@ const Declaration* Rewriter::block_declaration(const Code& code, const Piece& pi
 // as a token of the buffer; no_position when the piece is a statement (an
 // asm statement, or "free (*p);", which is taken for the call it more often
 // is) or goes on with a declaration begun before it.
-std::size_t Rewriter::late_declaration(const Code& code, const Piece& piece, bool declares)
+std::size_t Rewriter::late_declaration(const Code& code, const Piece& piece, bool declares,
+                                      const DeclarationReader& reader)
 {
     if (piece.scope != Scope::Block || piece.lead != Lead::Fresh || piece.end == '}')
         return no_position;
-    const Declaration* d = block_declaration(code, piece, declares);
+    const Declaration* d = block_declaration(code, piece, declares, reader);
     if (d == nullptr)
         return no_position;
     const std::size_t first = d->first;

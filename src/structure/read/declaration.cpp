@@ -115,8 +115,16 @@ void Parser::specifiers(std::size_t& pos, Declaration& d, Form form) const
         case Word::Other:
             break;
         }
-        // After a macro ("local bin *f(...)") a known typedef name is still the type.
-        if (typedef_names.contains(text) && !d.known_type) {
+        // After a macro ("local bin *f(...)") a known typedef name is still
+        // the type; but where only declarations stand, one after a name
+        // taken for a type that ends the first declarator or the
+        // declaration is the declared name, since a declaration declares
+        // something: "mode_t count;" hides the typedef name count. Before
+        // "=" or "[" it stays the type, as in C++'s "using type = T;".
+        const std::size_t after = pos + 1;
+        const bool declared_name = form == Form::Leading && d.guessed_type
+                                   && (at(after, ';') || at(after, ','));
+        if (typedef_names.contains(text) && !d.known_type && !declared_name) {
             d.known_type = true;
             ++pos;
             continue;
@@ -415,7 +423,7 @@ std::size_t read_declarators(Parser& p, Declaration& d, std::size_t pos, Form fo
             return used;
         }
         dr.end = pos;
-        if (form == Form::Full && used == 0 && dr.own != no_position && pos < p.end
+        if ((form == Form::Full || form == Form::Leading) && used == 0 && dr.own != no_position && pos < p.end
             && is_identifier_list(p.code, p.typedef_names, dr.lists[dr.own])
             && (starts_declaration(p.code, p.typedef_names, pos) || starts_macro_parameter(p.code, p.typedef_names, pos))) {
             d.ending = Ending::KrParameters;

@@ -68,6 +68,7 @@ enum class Ending : unsigned char {
 
 enum class Form : unsigned char {
     Full,        // specifiers, then declarators
+    Leading,     // the same where only declarations stand, at the start of a block (see specifiers)
     Declarators, // declarators only, after "}" or ","
     Parameter,   // one parameter: specifiers, then an optional, possibly abstract declarator
     TypeName,    // specifiers and an abstract declarator, as in a cast

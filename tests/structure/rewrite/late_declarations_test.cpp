@@ -67,6 +67,29 @@ TEST(StrictLateDeclarations, NamesKeepTheirScopes)
     }));
 }
 
+TEST(StrictLateDeclarations, ATypedefNameAfterAnUnknownTypeIsDeclared)
+{
+    // Where only declarations stand, "mode_t count;" declares a local count
+    // of a type from a header the tables never read, which hides the
+    // typedef name: read as the type, the declaration would declare
+    // nothing. So it is whether its line is read from its text or from its
+    // tokens. A typedef name with a declarator after it is still the type.
+    expect_strict(test::after_head("typedef int count;\nint g(int);\nint f(int x)\n{\n",
+                                   "typedef int count;\nint g();\nint f( x )\nint x;\n{\n",
+                                   {
+                                       {"    mode_t count;\n    int y = x;\n    return y;\n}",
+                                        "    mode_t count;\n    int y = x;\n    return y;\n}"},
+                                       {"    CONST mode_t count, total = 0;\n    int y = x;\n    return y;\n}",
+                                        "    CONST mode_t count, total = 0;\n    int y = x;\n    return y;\n}"},
+                                       {"    if (x) {\n        mode_t count;\n        int y = x;\n        return y;\n    }\n"
+                                        "    return x;\n}",
+                                        "    if (x) {\n        mode_t count;\n        int y = x;\n        return y;\n    }\n"
+                                        "    return x;\n}"},
+                                       {"    g(x);\n    CONST count *p = 0;\n    int y = x;\n    return y;\n}",
+                                        "    g(x);\n    { CONST count *p = 0;\n    int y = x;\n    return y;\n} }"},
+                                   }));
+}
+
 TEST(StrictLateDeclarations, LabelsStayInTheirSwitchAndFunction)
 {
     expect_strict(in_function({
