@@ -335,9 +335,15 @@ private:
                                          && (text[next] == '*' || class_of(text[next]) == CharClass::Letter
                                              || (inside < n && text[inside] == '*'));
             may_declare = rewriter.declares(w) || (declarator_next && classify_word(w) == Word::Other);
+            guessed_type = may_declare && !rewriter.declares(w);
             statement_start = false;
             if (may_declare && scope == Scope::Block)
                 line.declares = true; // its names go into the tables
+        } else if (may_declare && guessed_type && last == '*' && scope == Scope::Block && rewriter.declares(w)) {
+            // "s *int x;": whether the first word is a type or an operand
+            // is for the declaration parser to tell, as it does when the
+            // block's lines go through the tokens.
+            return false;
         }
         // A macro's brace list initialising an object in a body is for the
         // aggregate rewrite.
@@ -402,6 +408,7 @@ private:
     bool after_parenthesis = false;
     bool statement_start = true;
     bool may_declare = false;    // the statement begins like a declaration
+    bool guessed_type = false;   // and its first word is taken for a type name no table knows
     bool declares_array = false; // and a "[" stands in it
 };
 

@@ -90,6 +90,18 @@ TEST(StrictLateDeclarations, ATypedefNameAfterAnUnknownTypeIsDeclared)
                                    }));
 }
 
+// A statement whose first word, unknown, looks like a type and which holds
+// a type word further on is no declaration to the parser; read from its
+// text it must not be one either, or the declaration after it would not
+// open its block. Not C, but the fuzzer's kind of input, and read alike
+// whichever way its line goes.
+TEST(StrictLateDeclarations, AnUnknownWordBeforeATypeWordIsReadFromTheTokens)
+{
+    expect_strict(in_function({
+        {"    f*unsigned d;\n    l e;\n    return x;\n}", "    f*unsigned d;\n    { l e;\n    return x;\n} }"},
+    }));
+}
+
 TEST(StrictLateDeclarations, LabelsStayInTheirSwitchAndFunction)
 {
     expect_strict(in_function({
