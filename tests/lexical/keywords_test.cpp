@@ -23,6 +23,14 @@ void expect_rows(const std::vector<Row>& rows, const Options& options = {})
     }
 }
 
+// The keyword pass over `line` in `t`, the line starting in `start`.
+std::string convert_starting_in(test::TestContext& t, ScanState start, std::string line)
+{
+    t.ctx.file.scan_state = start;
+    convert_keywords(t.ctx, line, t.out);
+    return line;
+}
+
 Options without_voids()
 {
     Options options;
@@ -203,9 +211,7 @@ TEST(Keywords, KeepsABlankWhereDeletingWouldMakeACommentDelimiter)
     for (const JoinRow& row : rows) {
         SCOPED_TRACE(row.line);
         test::TestContext t;
-        t.ctx.file.scan_state = row.start;
-        std::string line = row.line;
-        convert_keywords(t.ctx, line, t.out);
+        const std::string line = convert_starting_in(t, row.start, row.line);
         EXPECT_EQ(line, row.expected);
         LineSummary fresh;
         summarise_line(line, row.start, fresh);
@@ -229,10 +235,7 @@ TEST(Keywords, LineStartingInsideAStringOrComment)
     for (const StartRow& row : rows) {
         SCOPED_TRACE(row.line);
         test::TestContext t;
-        t.ctx.file.scan_state = row.start;
-        std::string line = row.line;
-        convert_keywords(t.ctx, line, t.out);
-        EXPECT_EQ(line, row.expected);
+        EXPECT_EQ(convert_starting_in(t, row.start, row.line), row.expected);
         EXPECT_EQ(t.out.str(), "");
     }
 }
