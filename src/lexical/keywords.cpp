@@ -51,13 +51,51 @@ struct Replaced {
     std::size_t resume;
 };
 
+// True when the "/" at `slash`, which a "*" follows, opens a block comment
+// rather than standing in one's text; the line starts in `start`. Just after
+// a "*/" it opens if that "*/" closes, which it does unless its "*" is an
+// opener's own ("/*/"): the walk goes back over such a run of "/" and "*".
+bool opens_comment(std::string_view line, const std::vector<Region>& regions, ScanState start, std::size_t slash)
+{
+    bool opens = true;
+    for (;;) {
+        if (slash == 0)
+            return (start == ScanState::Code) == opens;
+        if (regions[slash - 1] != Region::BlockComment)
+            return opens; // after code or a literal
+        if (slash < 2 || line[slash - 1] != '/' || line[slash - 2] != '*')
+            return !opens; // in a comment's text
+        if (slash < 3 || line[slash - 3] != '/')
+            return opens; // that "*/" closes the comment
+        slash -= 3;
+        opens = !opens;
+    }
+}
+
+// True when deleting the old text between `left` and `right` would make the
+// characters there one comment delimiter: a "/" of code and a "/" or "*"
+// give "//" or "/*", and a "*" of a comment's text and a "/" close it.
+bool would_join_delimiter(std::string_view line, const std::vector<Region>& regions, ScanState start,
+                          std::size_t left, std::size_t right)
+{
+    const char before = line[left];
+    const char after = line[right];
+    if (before == '/' && regions[left] == Region::Code)
+        return after == '/' || after == '*';
+    if (before != '*' || after != '/' || regions[left] != Region::BlockComment)
+        return false;
+    return left == 0 || line[left - 1] != '/' || !opens_comment(line, regions, start, left - 1);
+}
+
 // Rebuilds `line` in one sweep. For each whole-word `word` that `wanted`
 // accepts, outside a directive's macro names and strict mode's _Generic
 // selections, `edit(pos, result)` appends what replaces the old text from
 // `pos` to `result` and says where that text ends, or gives nothing to keep
-// the occurrence as it stands. Returns whether anything changed. The summary
-// (and the regions the callbacks read in it) stays as it is until the new
-// line takes the old one's place.
+// the occurrence as it stands. Where an edit writes nothing and the text on
+// either side would meet as "//", "/*" or a comment's "*/" ("a /const* b"),
+// a blank stays between: the last one it deleted, or a space. Returns whether
+// anything changed. The summary (and the regions the callbacks read in it)
+// stays as it is until the new line takes the old one's place.
 template <typename Wanted, typename EditFn>
 bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wanted wanted, EditFn edit)
 {
@@ -76,15 +114,31 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
         return !macro_names.names_macro(pos) && !selections.covers(pos) && !(strict && is_comment(regions[pos]))
                && wanted(pos);
     };
+    std::size_t last_kept = std::string::npos; // where the last character of `result` stood, if it is old text
     for_each_word(line, word, converted, [&](std::size_t pos) {
         const std::size_t kept = result.size();
+        const std::size_t kept_last = last_kept;
         result.append(line, copied, pos - copied);
+        if (pos > copied)
+            last_kept = pos - 1;
+        const std::size_t before_edit = result.size();
         const std::optional<Replaced> done = edit(pos, result);
         if (!done) {
             result.resize(kept);
+            last_kept = kept_last;
             return pos + word.size();
         }
         copied = done->end;
+        if (result.size() != before_edit) {
+            last_kept = std::string::npos;
+        } else if (last_kept != std::string::npos && copied < line.size()
+                   && would_join_delimiter(line, regions, ctx.file.scan_state, last_kept, copied)) {
+            if (is_white(line[copied - 1]))
+                --copied;
+            else
+                result += ' ';
+            last_kept = std::string::npos;
+        }
         changed = true;
         return done->resume;
     });
@@ -92,8 +146,9 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
         return false;
     result.append(line, copied);
     line.swap(result);
-    // What replaces a keyword is "int", "int ", "unsigned ", "char" or nothing, with
-    // a character that is no identifier character before it: no two words are joined.
+    // What replaces a keyword is "int", "int ", "unsigned ", "char", nothing or a
+    // blank, with a character that is no identifier character before it: no two
+    // words are joined, and no "//" (nor any other comment delimiter) is made.
     line_changed(ctx, Edit::NoTriggers);
     return true;
 }

@@ -23,6 +23,14 @@ void expect_rows(const std::vector<Row>& rows, const Options& options = {})
     }
 }
 
+// The keyword pass over `line` in `t`, the line starting in `start`.
+std::string convert_starting_in(test::TestContext& t, ScanState start, std::string line)
+{
+    t.ctx.file.scan_state = start;
+    convert_keywords(t.ctx, line, t.out);
+    return line;
+}
+
 Options without_voids()
 {
     Options options;
@@ -168,6 +176,51 @@ TEST(Keywords, VoidAloneAfterAnOpenParenthesisGoes)
     EXPECT_EQ(test::translate_text("int vers(\nvoid\n);\n", keep_voids).output, "int vers(\n\n);\n");
 }
 
+// A word that goes without a trace must not make its neighbours one comment
+// delimiter: "//" or "/*" out of code, or a "*/" that closes a comment early.
+// The triggers the summary still claims must then cover the line as well.
+TEST(Keywords, KeepsABlankWhereDeletingWouldMakeACommentDelimiter)
+{
+    struct JoinRow {
+        std::string line;
+        std::string expected;
+        ScanState start = ScanState::Code;
+    };
+    const std::vector<JoinRow> rows = {
+        {"/const/", "/ /"},
+        {"a /const* b", "a / * b"},
+        {"/* x *const/ y */", "/* x * / y */"},
+        {"/* x *const / y */", "/* x * / y */"}, // the blank it deleted stays
+        {"x = a /volatile\t/ b;", "x = a /\t/ b;"},
+        {"a /signed/**/char", "a / /**/char"},
+        {"/enum { A };/ x", "/ / x"},
+        {"/enum { A }; enum { B };/", "/ /"},
+        {"/*const/ x */ const int y;", "/* / x */ int y;", ScanState::InBlockComment},
+        // A "*" that is a comment opener's own closes nothing, nor does a "*"
+        // of code; a "/" that ends a comment starts none, nor does a "/*" in
+        // one: those lines lose the word alone.
+        {"/*const/ x */", "/*/ x */"},
+        {"/* a *//*const/ b */", "/* a *//*/ b */"},
+        {"int *const/**/p;", "int */**/p;"},
+        {"/*x*/const/*y*/int a;", "/*x*//*y*/int a;"},
+        {"/* a /const* b */", "/* a /* b */"},
+        // After "/*/" the comment is open and its text goes on.
+        {"/*/*const/ x */", "/*/* / x */"},
+        {"/* *//*/*const/ x */", "/* *//*/* / x */"},
+    };
+    for (const JoinRow& row : rows) {
+        SCOPED_TRACE(row.line);
+        test::TestContext t;
+        const std::string line = convert_starting_in(t, row.start, row.line);
+        EXPECT_EQ(line, row.expected);
+        LineSummary fresh;
+        summarise_line(line, row.start, fresh);
+        if (t.ctx.summary.triggers_known) {
+            EXPECT_EQ(fresh.triggers & ~t.ctx.summary.triggers, 0u);
+        }
+    }
+}
+
 TEST(Keywords, LineStartingInsideAStringOrComment)
 {
     struct StartRow {
@@ -182,10 +235,7 @@ TEST(Keywords, LineStartingInsideAStringOrComment)
     for (const StartRow& row : rows) {
         SCOPED_TRACE(row.line);
         test::TestContext t;
-        t.ctx.file.scan_state = row.start;
-        std::string line = row.line;
-        convert_keywords(t.ctx, line, t.out);
-        EXPECT_EQ(line, row.expected);
+        EXPECT_EQ(convert_starting_in(t, row.start, row.line), row.expected);
         EXPECT_EQ(t.out.str(), "");
     }
 }

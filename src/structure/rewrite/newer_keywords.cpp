@@ -17,7 +17,10 @@ namespace vorn {
 
 namespace {
 
-// Deletes the word at `pos` and the blanks after it on its line.
+// Deletes the word at `pos` and the blanks after it on its line. Where a "/"
+// of code stands right before it and a "/" or "*" after it, a blank stays, so
+// that the two do not meet as a comment opener: "a /restrict* b" gives
+// "a / * b".
 void delete_word(const Construct& c, std::size_t pos)
 {
     const Token& t = c.code.token(pos);
@@ -25,7 +28,15 @@ void delete_word(const Construct& c, std::size_t pos)
     std::size_t end = t.end;
     while (end < text.size() && is_white(text[end]))
         ++end;
-    c.buffer.edit(t.line, t.begin, end, "");
+    const bool slash_before = pos > 0 && c.code.token(pos - 1).line == t.line && c.code.token(pos - 1).end == t.begin
+                              && text[t.begin - 1] == '/';
+    if (!slash_before || end == text.size() || (text[end] != '/' && text[end] != '*')) {
+        c.buffer.edit(t.line, t.begin, end, "");
+    } else if (end > t.end) {
+        c.buffer.edit(t.line, t.begin, end - 1, "");
+    } else {
+        c.buffer.edit(t.line, t.begin, end, " ");
+    }
 }
 
 void replace_word(const Construct& c, std::size_t pos, std::string text)

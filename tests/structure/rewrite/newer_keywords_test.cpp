@@ -22,6 +22,18 @@ TEST(StrictKeywords, InlineAndRestrictAreDeleted)
     });
 }
 
+// A deleted word leaves a blank where a "/" before it and a "/" or "*" after
+// it would meet as a comment opener; after a comment's "*/" nothing can.
+TEST(StrictKeywords, DeletingLeavesNoCommentOpener)
+{
+    expect_strict({
+        {"x = a /restrict* b;", "x = a / * b;"},
+        {"x = a /restrict /b;", "x = a / /b;"},
+        {"x = a /restrict/* c */ b;", "x = a / /* c */ b;"},
+        {"char * /* c */restrict/* d */ p;", "char * /* c *//* d */ p;"},
+    });
+}
+
 TEST(StrictKeywords, WarnsAboutWhatHasNoKAndRSpelling)
 {
     expect_strict_warnings({
