@@ -131,7 +131,8 @@ bool rewrite_words(Context& ctx, std::string& line, std::string_view word, Wante
         copied = done->end;
         if (result.size() != before_edit) {
             last_kept = std::string::npos;
-        } else if (last_kept != std::string::npos && copied < line.size()
+        } else if (copied < line.size() && (line[copied] == '/' || line[copied] == '*')
+                   && last_kept != std::string::npos
                    && would_join_delimiter(line, regions, ctx.file.scan_state, last_kept, copied)) {
             if (is_white(line[copied - 1]))
                 --copied;
