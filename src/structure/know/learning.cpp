@@ -72,6 +72,11 @@ void Learner::declaration(const Code& code, const Piece& piece, const Declaratio
         return;
     if (continued)
         closed_valid = false;
+    // A "{" within the piece, not the one that ends it, opens nothing: it is
+    // an initializer's list that does not close, "int l[] = {{]};". Read as a
+    // header, it would leave a body waiting for the next "{" to open.
+    if (d.ending == Ending::Brace && piece.end != '{')
+        return;
     if (d.ending == Ending::KrParameters || (d.ending == Ending::Brace && piece.opens == BraceKind::Body)) {
         if (!continued && d.declarators.size() == 1 && d.declarators.front().name != no_position)
             function_header(code, d, d.declarators.front(), reader);
