@@ -72,6 +72,15 @@ void Learner::declaration(const Code& code, const Piece& piece, const Declaratio
         return;
     if (continued)
         closed_valid = false;
+    // A header leaves its parameters waiting for the body that the next "{"
+    // opens, so only a piece that a body follows may be one. A "{" within
+    // the piece, not the one that ends it, opens nothing: it is an
+    // initializer's list that does not close, "int l[] = {{]};". In a body,
+    // what reads as a K&R header, "int w(n) long n;", is followed by no
+    // parameter declarations: those are read after headers outside bodies.
+    if ((d.ending == Ending::Brace && piece.end != '{')
+        || (d.ending == Ending::KrParameters && piece.scope == Scope::Block))
+        return;
     if (d.ending == Ending::KrParameters || (d.ending == Ending::Brace && piece.opens == BraceKind::Body)) {
         if (!continued && d.declarators.size() == 1 && d.declarators.front().name != no_position)
             function_header(code, d, d.declarators.front(), reader);

@@ -55,6 +55,15 @@ TEST(CallCasts, VariablesOfKnownType)
          "int f();\ntypedef struct { long n; char name[8]; int v[4]; } rec;\n"
          "int g( r, s )\nrec *r;\nrec s;\n"
          "{ f(r->n, r->v[1], (char)0, (short)0, (float)s.n, (double)r->v[0], r->name); }"},
+        // A local stays known in a block opened after what reads as no
+        // function's header: an initializer whose brackets do not pair, and
+        // in a body a K&R header, which no parameter declarations follow there.
+        {proto + "double l;\nvoid g(void) {\nint l; int t[] = {{]}};\nif (l) {\nf(0, 0, 0, 0, l, l, 0);\n}\n}",
+         "int f();\ndouble l;\nint g() {\nint l; int t[] = {{]}};\nif (l) {\n"
+         "f((long)0, 0, (char)0, (short)0, (float)l, (double)l, (char *)0);\n}\n}"},
+        {proto + "double l;\nvoid g(void) {\nint l;\n{ int w(m) long m; }\nif (l) {\nf(0, 0, 0, 0, l, l, 0);\n}\n}",
+         "int f();\ndouble l;\nint g() {\nint l;\n{ int w(m) long m; }\nif (l) {\n"
+         "f((long)0, 0, (char)0, (short)0, (float)l, (double)l, (char *)0);\n}\n}"},
     });
 }
 
