@@ -679,10 +679,10 @@ def parse_args():
     parser.add_argument("--no-reference", action="store_true", help="skip the comparison with the reference")
     args = parser.parse_args()
     modes = list(MODES)
-    for spec in args.mode:
-        name, sep, options = spec.partition("=")
+    for given in args.mode:
+        name, sep, options = given.partition("=")
         if not sep or not name:
-            parser.error(f"--mode wants NAME=OPTIONS, not {spec!r}")
+            parser.error(f"--mode wants NAME=OPTIONS, not {given!r}")
         modes.append((name, shlex.split(options)))
     if args.repeats < 1 or args.slice <= 0 or args.size < args.slice:
         parser.error("need --repeats >= 1 and 0 < --slice <= --size")
